@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/numtext.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace velkaro {
+
+// The program-wide calculator record: all zero at start, kept for the whole
+// run, changed only by the speed and slip commands.
+struct CalculatorState {
+    double pitch = 0;              // inches
+    double gearRatio = 0;          // engine turns per propeller turn
+    double engineRpm = 0;          // revolutions per minute
+    double slip = 0;               // percent, as assumed by the user
+    double pitchFactor = 0;        // 2.54 * pitch * 60
+    double propellerRpm = 0;       // engine rpm / gear ratio
+    double theoreticalSpeed = 0;   // km/h without slip, plus the cup bonus
+    double slipLoss = 0;           // km/h
+    bool cupped = false;           // whether the cup bonus applies
+    double realSpeed = 0;          // km/h
+    double speedMph = 0;           // real speed / 1.609
+    double speedKnots = 0;         // real speed / 1.852
+    double gpsSpeed = 0;           // km/h, as measured
+    double speedDifference = 0;    // theoretical less GPS speed
+    double computedSlip = 0;       // percent
+};
+
+// What the speed command reads: the texts of Edit4, Edit3, Edit1 and Edit2.
+struct SpeedInputs {
+    std::string pitch, gearRatio, engineRpm, slip;
+};
+
+// The texts written back into Edit4, Edit3, Edit1 and Edit2: the values in use.
+struct SpeedFields {
+    std::string pitch, gearRatio, engineRpm, slip;
+};
+
+// The texts of StaticText1, StaticText2 and StaticText3.
+struct SpeedResults {
+    std::string kmh, mph, knots;
+};
+
+struct SpeedOutputs {
+    SpeedFields fieldsInUse; // always written, before any arithmetic
+    std::optional<SpeedResults> speeds; // absent after an arithmetic failure
+};
+
+// The texts of Edit5 and StaticText5; absent when the command failed before
+// writing them.
+struct SlipOutputs {
+    std::optional<std::string> gpsSpeed;
+    std::optional<std::string> computedSlip;
+};
+
+// Outputs written up to the point where the command ended, and the text of
+// the arithmetic failure that ended it early, if any.
+template <class Outputs>
+struct CommandResult {
+    Outputs outputs;
+    std::optional<std::string> failure;
+};
+
+// Shows the input warning; the command goes on once it returns.
+using Warn = std::function<void(const std::string& text)>;
+
+inline constexpr const char* kSpeedWarning =
+    "Bitte Komma benutzen und keine buchstaben!! / Use commas and do not use letters";
+inline constexpr const char* kSlipWarning =
+    "Bitte Komma benutzen und keine Buchstaben!! / Use commas and do not use letters";
+
+class Calculator {
+public:
+    // "Neu berechnen". `warn` is called at most once, after the conversions and
+    // before any output; `cupped` is the check box as it stands after that.
+    //   {"21", "2", "5500", "10"}, not cupped -> fields 21 2 5500 10, speeds 79.21 49.23 42.77
+    CommandResult<SpeedOutputs> speed(const SpeedInputs& inputs, bool cupped, const Warn& warn,
+                                      const NumberFormat& format);
+
+    // "Schlupf berechnen": the real slip of the GPS speed against the
+    // theoretical speed of the last speed command.
+    //   after the example above, "40" -> Edit5 "40", slip "54.55"
+    CommandResult<SlipOutputs> slip(const std::string& gpsSpeed, const Warn& warn,
+                                    const NumberFormat& format);
+
+    const CalculatorState& state() const { return state_; }
+
+private:
+    CalculatorState state_;
+};
+
+} // namespace velkaro

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace velkaro {
+
+// The failures a handler can end with. The standard error box shows what()
+// (see errorBoxText); the class tells which kind of failure it was.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EMathError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp() : EMathError("Invalid floating point operation") {}
+};
+
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide() : EMathError("Floating point division by zero") {}
+};
+
+class EOverflow : public EMathError {
+public:
+    EOverflow() : EMathError("Floating point overflow") {}
+};
+
+// "'%s' is not a valid floating point value"
+class EConvertError : public Exception {
+public:
+    explicit EConvertError(const std::string& text)
+        : Exception("'" + text + "' is not a valid floating point value") {}
+};
+
+// "Cannot create file %s"
+class EFCreateError : public Exception {
+public:
+    explicit EFCreateError(const std::string& fileName)
+        : Exception("Cannot create file " + fileName) {}
+};
+
+// "Cannot open file %s"
+class EFOpenError : public Exception {
+public:
+    explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
+};
+
+// A file whose content cannot be what was asked of it (a truncated data file,
+// a write that did not reach the disk).
+class EFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The text of the standard error box: the message, with "." added when its
+// last character's code is above that of ".".
+//   errorBoxText("Floating point overflow")  -> "Floating point overflow."
+//   errorBoxText("Done.")                    -> "Done."
+//   errorBoxText("Wait!")                    -> "Wait!"
+std::string errorBoxText(const std::string& message);
+
+} // namespace velkaro

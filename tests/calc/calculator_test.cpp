@@ -1,0 +1,251 @@
+#include "calc/calculator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velkaro {
+namespace {
+
+const NumberFormat kPoint{'.'};
+
+// Records the warnings a command shows.
+struct WarningLog {
+    std::vector<std::string> texts;
+    Warn warn() {
+        return [this](const std::string& text) { texts.push_back(text); };
+    }
+};
+
+struct SpeedCase {
+    const char* why;
+    SpeedInputs inputs;
+    bool cupped;
+    SpeedFields fields;
+    SpeedResults speeds;
+};
+
+class SpeedCommand : public testing::TestWithParam<SpeedCase> {};
+
+TEST_P(SpeedCommand, ShowsValuesInUseAndSpeeds) {
+    const SpeedCase& c = GetParam();
+    Calculator calculator;
+    WarningLog log;
+    const auto result = calculator.speed(c.inputs, c.cupped, log.warn(), kPoint);
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.outputs.fieldsInUse.pitch, c.fields.pitch);
+    EXPECT_EQ(result.outputs.fieldsInUse.gearRatio, c.fields.gearRatio);
+    EXPECT_EQ(result.outputs.fieldsInUse.engineRpm, c.fields.engineRpm);
+    EXPECT_EQ(result.outputs.fieldsInUse.slip, c.fields.slip);
+    ASSERT_TRUE(result.outputs.speeds);
+    EXPECT_EQ(result.outputs.speeds->kmh, c.speeds.kmh);
+    EXPECT_EQ(result.outputs.speeds->mph, c.speeds.mph);
+    EXPECT_EQ(result.outputs.speeds->knots, c.speeds.knots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, SpeedCommand,
+    testing::Values(
+        SpeedCase{"zeros take the defaults", {"0", "0", "0", "0"}, false, {"19", "2", "1000", "0"},
+                  {"14.48", "9", "7.82"}},
+        SpeedCase{"defaults with cup", {"0", "0", "0", "0"}, true, {"19", "2", "1000", "0"},
+                  {"18.68", "11.61", "10.09"}},
+        SpeedCase{"negative zero takes the defaults", {"-0", "-0", "-0", "0"}, false,
+                  {"19", "2", "1000", "0"}, {"14.48", "9", "7.82"}},
+        SpeedCase{"typical run", {"21", "2", "5500", "10"}, false, {"21", "2", "5500", "10"},
+                  {"79.21", "49.23", "42.77"}},
+        SpeedCase{"typical run with cup", {"21", "2", "5500", "10"}, true,
+                  {"21", "2", "5500", "10"}, {"83.41", "51.84", "45.04"}},
+        SpeedCase{"no slip", {"21", "2", "5500", "0"}, false, {"21", "2", "5500", "0"},
+                  {"88.01", "54.7", "47.52"}},
+        SpeedCase{"73.025 is held below the tie", {"23", "2.07", "5750", "25"}, false,
+                  {"23", "2.07", "5750", "25"}, {"73.02", "45.38", "39.43"}},
+        SpeedCase{"73.025 with cup", {"23", "2.07", "5750", "25"}, true,
+                  {"23", "2.07", "5750", "25"}, {"77.22", "47.99", "41.7"}},
+        SpeedCase{"odd gear ratio", {"19", "2.33", "5800", "12"}, false,
+                  {"19", "2.33", "5800", "12"}, {"63.43", "39.42", "34.25"}},
+        SpeedCase{"slip 100 stops the boat", {"21", "2", "5500", "100"}, false,
+                  {"21", "2", "5500", "100"}, {"0", "0", "0"}},
+        SpeedCase{"slip above 100 goes backwards", {"21", "2", "5500", "120"}, false,
+                  {"21", "2", "5500", "120"}, {"-17.6", "-10.94", "-9.5"}},
+        SpeedCase{"negative rpm passes", {"21", "2", "-5500", "10"}, false,
+                  {"21", "2", "-5500", "10"}, {"-79.21", "-49.23", "-42.77"}},
+        SpeedCase{"blanks around numbers", {" 21 ", "+2", "5.5e3", "1e1"}, false,
+                  {"21", "2", "5500", "10"}, {"79.21", "49.23", "42.77"}}),
+    [](const auto& info) {
+        std::string name = info.param.why;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                ch = '_';
+            }
+        }
+        return name;
+    });
+
+TEST(SpeedCommand, CommaLocaleWritesCommas) {
+    Calculator calculator;
+    WarningLog log;
+    const auto result =
+        calculator.speed({"23", "2,07", "5750", "25"}, false, log.warn(), NumberFormat{','});
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_EQ(result.outputs.fieldsInUse.gearRatio, "2,07");
+    EXPECT_EQ(result.outputs.speeds->kmh, "73,02");
+    EXPECT_EQ(result.outputs.speeds->mph, "45,38");
+}
+
+TEST(SpeedCommand, FailedConversionWarnsOnceAndStopsConverting) {
+    Calculator calculator;
+    WarningLog log;
+    const auto result = calculator.speed({"21", "abc", "5500", "10"}, false, log.warn(), kPoint);
+    ASSERT_EQ(log.texts, std::vector<std::string>{kSpeedWarning});
+    EXPECT_EQ(result.outputs.fieldsInUse.pitch, "21");
+    EXPECT_EQ(result.outputs.fieldsInUse.gearRatio, "2");
+    EXPECT_EQ(result.outputs.fieldsInUse.engineRpm, "1000");
+    EXPECT_EQ(result.outputs.fieldsInUse.slip, "0");
+    EXPECT_EQ(result.outputs.speeds->kmh, "16");
+    EXPECT_EQ(result.outputs.speeds->mph, "9.94");
+    EXPECT_EQ(result.outputs.speeds->knots, "8.64");
+}
+
+TEST(SpeedCommand, FailedConversionKeepsEarlierValues) {
+    Calculator calculator;
+    WarningLog log;
+    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
+    const auto result = calculator.speed({"22", "2", "letters", "15"}, false, log.warn(), kPoint);
+    EXPECT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(result.outputs.fieldsInUse.pitch, "22");
+    EXPECT_EQ(result.outputs.fieldsInUse.engineRpm, "5500");
+    EXPECT_EQ(result.outputs.fieldsInUse.slip, "10");
+    EXPECT_EQ(result.outputs.speeds->kmh, "82.98");
+    EXPECT_EQ(result.outputs.speeds->mph, "51.57");
+    EXPECT_EQ(result.outputs.speeds->knots, "44.81");
+}
+
+TEST(SpeedCommand, EmptyFieldAndOutOfRangeNumberWarn) {
+    for (const char* text : {"", "1e309", "1,5"}) {
+        Calculator calculator;
+        WarningLog log;
+        calculator.speed({"21", "2", "5500", text}, false, log.warn(), kPoint);
+        EXPECT_EQ(log.texts.size(), 1u) << text;
+        EXPECT_EQ(calculator.state().slip, 0.0) << text;
+    }
+}
+
+TEST(SpeedCommand, OverflowKeepsFieldsWrittenAndResultsAbsent) {
+    Calculator calculator;
+    WarningLog log;
+    const auto result = calculator.speed({"1e308", "2", "5500", "10"}, false, log.warn(), kPoint);
+    EXPECT_EQ(result.failure, "Floating point overflow");
+    EXPECT_EQ(result.outputs.fieldsInUse.pitch, "1E308");
+    EXPECT_FALSE(result.outputs.speeds);
+    EXPECT_EQ(calculator.state().pitchFactor, 0.0);
+}
+
+TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
+    Calculator calculator;
+    WarningLog log;
+    const auto result =
+        calculator.speed({"1e200", "1", "1e100", "0"}, false, log.warn(), kPoint);
+    EXPECT_EQ(result.failure, "Invalid floating point operation");
+    EXPECT_FALSE(result.outputs.speeds);
+    EXPECT_EQ(calculator.state().realSpeed, calculator.state().theoreticalSpeed);
+    EXPECT_GT(calculator.state().realSpeed, 1e290);
+}
+
+struct SlipCase {
+    const char* why;
+    SpeedInputs speedInputs;
+    bool cupped;
+    std::string gps;
+    std::string gpsShown, slipShown;
+};
+
+class SlipCommand : public testing::TestWithParam<SlipCase> {};
+
+TEST_P(SlipCommand, ShowsRealSlip) {
+    const SlipCase& c = GetParam();
+    Calculator calculator;
+    WarningLog log;
+    calculator.speed(c.speedInputs, c.cupped, log.warn(), kPoint);
+    const auto result = calculator.slip(c.gps, log.warn(), kPoint);
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.outputs.gpsSpeed, c.gpsShown);
+    EXPECT_EQ(result.outputs.computedSlip, c.slipShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, SlipCommand,
+    testing::Values(
+        SlipCase{"slower than theory", {"21", "2", "5500", "10"}, false, "40", "40", "54.55"},
+        SlipCase{"cup raises theoretical speed", {"21", "2", "5500", "10"}, true, "40", "40",
+                 "56.62"},
+        SlipCase{"faster than theory", {"21", "2", "5500", "10"}, false, "90", "90", "-2.26"},
+        SlipCase{"after slip 0", {"21", "2", "5500", "0"}, false, "79.2", "79.2", "10.01"},
+        SlipCase{"tie goes to even", {"21", "2", "5500", "0"}, false, "12.125", "12.12",
+                 "86.22"},
+        SlipCase{"tie up to even", {"21", "2", "5500", "0"}, false, "12.375", "12.38", "85.94"},
+        SlipCase{"12.135 is held below", {"21", "2", "5500", "0"}, false, "12.135", "12.13",
+                 "86.21"},
+        SlipCase{"12.345 is held above", {"21", "2", "5500", "0"}, false, "12.345", "12.35",
+                 "85.97"},
+        SlipCase{"slip from unrounded gps", {"21", "2", "5500", "10"}, false, "40.005", "40.01",
+                 "54.55"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(SlipCommand, FailedConversionUsesStoredRoundedGpsSpeed) {
+    Calculator calculator;
+    WarningLog log;
+    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
+    calculator.slip("40.005", log.warn(), kPoint);
+    const auto result = calculator.slip("letters", log.warn(), kPoint);
+    EXPECT_EQ(log.texts, std::vector<std::string>{kSlipWarning});
+    EXPECT_EQ(result.outputs.gpsSpeed, "40.01");
+    EXPECT_EQ(result.outputs.computedSlip, "54.54");
+}
+
+TEST(SlipCommand, LettersWithNoGpsSpeedStoredGiveFullSlip) {
+    Calculator calculator;
+    WarningLog log;
+    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
+    const auto result = calculator.slip("x", log.warn(), kPoint);
+    EXPECT_EQ(log.texts.size(), 1u);
+    EXPECT_EQ(result.outputs.gpsSpeed, "0");
+    EXPECT_EQ(result.outputs.computedSlip, "100");
+}
+
+TEST(SlipCommand, BeforeAnySpeedCommandFails) {
+    struct Row {
+        const char* gps;
+        const char* failure;
+        std::size_t warnings;
+    };
+    for (const Row& row : {Row{"0", "Invalid floating point operation", 0},
+                           Row{"40", "Floating point division by zero", 0},
+                           Row{"letters", "Invalid floating point operation", 1}}) {
+        Calculator calculator;
+        WarningLog log;
+        const auto result = calculator.slip(row.gps, log.warn(), kPoint);
+        EXPECT_EQ(result.failure, row.failure) << row.gps;
+        EXPECT_EQ(log.texts.size(), row.warnings) << row.gps;
+        EXPECT_FALSE(result.outputs.gpsSpeed);
+        EXPECT_FALSE(result.outputs.computedSlip);
+    }
+    Calculator calculator;
+    WarningLog log;
+    calculator.slip("40", log.warn(), kPoint);
+    EXPECT_EQ(calculator.state().gpsSpeed, 40.0);
+    EXPECT_EQ(calculator.state().speedDifference, -40.0);
+}
+
+TEST(SlipCommand, CheckBoxChangesNothingUntilNextSpeedCommand) {
+    Calculator calculator;
+    WarningLog log;
+    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
+    // The check box is only read by the speed command: the slip keeps 88.011.
+    EXPECT_EQ(calculator.slip("40", log.warn(), kPoint).outputs.computedSlip, "54.55");
+}
+
+} // namespace
+} // namespace velkaro
