@@ -1,0 +1,29 @@
+#include "app/program.h"
+#include "platform/numtext.h"
+#include "platform/qt/application.h"
+#include "platform/qt/dialogs.h"
+#include "resources/resources.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+int main(int argc, char** argv) {
+    using namespace velkaro;
+    // Read before Qt sets the process locale; the calculator gets it as a value.
+    const NumberFormat format{decimalSeparatorFromEnvironment()};
+
+    QApplication qtApplication(argc, argv);
+    const QString title = QStringLiteral("Velkaro V1.2");
+    QApplication::setApplicationName(QStringLiteral("velkaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(QImage::fromData(resourceBytes(QStringLiteral("icon.png"))))));
+
+    QtDialogs dialogs(title);
+    TApplication application(title, dialogs, format);
+    const Program program(application, WebLink{QStringLiteral(VELKARO_LINK_CAPTION),
+                                                QUrl(QStringLiteral(VELKARO_LINK_URL))});
+    return application.Run();
+}

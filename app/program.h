@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/form1.h"
+#include "windows/window_set.h"
+
+#include <memory>
+
+namespace velkaro {
+
+class TApplication;
+
+// The seven windows, created in their fixed order (Form1, Form2, Form3, Form4,
+// Form5, Form6, Form9) and destroyed together when the program ends. Form1
+// becomes the application's main form.
+class Program {
+public:
+    Program(TApplication& application, const WebLink& link);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    const WindowSet& windows() const { return windows_; }
+    TForm1& mainForm() const { return *windows_.Form1; }
+
+private:
+    WindowSet windows_;
+};
+
+} // namespace velkaro

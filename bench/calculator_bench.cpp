@@ -1,0 +1,46 @@
+#include "calc/window_texts.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace velkaro;
+
+const NumberFormat kFormat{'.'};
+const Warn kIgnoreWarning = [](const std::string&) {};
+
+// "Neu berechnen", text in to text out.
+void SpeedCommand(benchmark::State& state) {
+    Calculator calculator;
+    for (auto _ : state) {
+        WindowTexts texts;
+        texts.Edit4 = "23";
+        texts.Edit3 = "2.07";
+        texts.Edit1 = "5750";
+        texts.Edit2 = "25";
+        texts.CheckBox1 = true;
+        benchmark::DoNotOptimize(runSpeedCommand(calculator, texts, kIgnoreWarning, kFormat));
+        benchmark::DoNotOptimize(texts);
+    }
+}
+BENCHMARK(SpeedCommand);
+
+// "Schlupf berechnen" after one speed command, text in to text out.
+void SlipCommand(benchmark::State& state) {
+    Calculator calculator;
+    WindowTexts texts;
+    texts.Edit4 = "21";
+    texts.Edit3 = "2";
+    texts.Edit1 = "5500";
+    runSpeedCommand(calculator, texts, kIgnoreWarning, kFormat);
+    for (auto _ : state) {
+        texts.Edit5 = "40.005";
+        benchmark::DoNotOptimize(runSlipCommand(calculator, texts, kIgnoreWarning, kFormat));
+        benchmark::DoNotOptimize(texts);
+    }
+}
+BENCHMARK(SlipCommand);
+
+} // namespace
+
+BENCHMARK_MAIN();

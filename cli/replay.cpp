@@ -1,0 +1,227 @@
+#include "cli/replay.h"
+
+#include "calc/window_texts.h"
+#include "datafile/pmd_file.h"
+#include "platform/exceptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <istream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+namespace velkaro {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSpeedItem = "Neu berechnen";
+constexpr const char* kSlipItem = "Schlupf berechnen";
+constexpr const char* kSaveItem = "Prop-Motor-Daten speichern";
+constexpr const char* kLoadItem = "Prop-Motor-Daten laden";
+
+// A line the protocol cannot take.
+struct Malformed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Program {
+    WindowTexts texts;
+    Calculator calculator;
+};
+
+std::string* entryField(WindowTexts& texts, const std::string& name) {
+    const std::map<std::string, std::string WindowTexts::*> fields{
+        {"Edit1", &WindowTexts::Edit1}, {"Edit2", &WindowTexts::Edit2},
+        {"Edit3", &WindowTexts::Edit3}, {"Edit4", &WindowTexts::Edit4},
+        {"Edit5", &WindowTexts::Edit5}};
+    const auto it = fields.find(name);
+    return it == fields.end() ? nullptr : &(texts.*(it->second));
+}
+
+// One line, checked whole before anything takes effect.
+struct Step {
+    bool restart = false;
+    std::vector<std::pair<std::string, std::string>> typed;
+    std::optional<bool> tick;
+    std::optional<std::string> menu;
+    std::optional<std::string> file; // absent: the dialog was cancelled
+};
+
+Step parseStep(const std::string& line) {
+    json value;
+    try {
+        value = json::parse(line);
+    } catch (const json::parse_error& e) {
+        throw Malformed(std::string("not JSON: ") + e.what());
+    }
+    if (!value.is_object()) {
+        throw Malformed("not a JSON object");
+    }
+    Step step;
+    bool fileGiven = false;
+    WindowTexts probe;
+    for (const auto& [key, item] : value.items()) {
+        if (key == "restart") {
+            if (!item.is_boolean()) {
+                throw Malformed("\"restart\" takes true or false");
+            }
+            step.restart = item.get<bool>();
+        } else if (key == "type") {
+            if (!item.is_object()) {
+                throw Malformed("\"type\" takes an object of field texts");
+            }
+            for (const auto& [field, text] : item.items()) {
+                if (!entryField(probe, field)) {
+                    throw Malformed("no entry field \"" + field + "\"");
+                }
+                if (!text.is_string()) {
+                    throw Malformed("the text of \"" + field + "\" must be a string");
+                }
+                step.typed.emplace_back(field, text.get<std::string>());
+            }
+        } else if (key == "tick") {
+            if (!item.is_boolean()) {
+                throw Malformed("\"tick\" takes true or false");
+            }
+            step.tick = item.get<bool>();
+        } else if (key == "menu") {
+            if (!item.is_string()) {
+                throw Malformed("\"menu\" takes a menu item's caption");
+            }
+            const std::string caption = item.get<std::string>();
+            if (caption != kSpeedItem && caption != kSlipItem && caption != kSaveItem &&
+                caption != kLoadItem) {
+                throw Malformed("no menu item \"" + caption + "\"");
+            }
+            step.menu = caption;
+        } else if (key == "file") {
+            if (!item.is_string() && !item.is_null()) {
+                throw Malformed("\"file\" takes a path or null");
+            }
+            fileGiven = true;
+            if (item.is_string()) {
+                step.file = item.get<std::string>();
+            }
+        } else {
+            throw Malformed("unknown key \"" + key + "\"");
+        }
+    }
+    const bool fileItem = step.menu && (*step.menu == kSaveItem || *step.menu == kLoadItem);
+    if (fileItem && !fileGiven) {
+        throw Malformed("\"" + *step.menu + "\" needs \"file\": a path, or null for cancel");
+    }
+    return step;
+}
+
+// What the save dialog returns for a typed name: ".pmd" added when the name
+// has no extension.
+std::string withDefaultExtension(const std::string& name) {
+    return std::filesystem::path(name).has_extension() ? name : name + ".pmd";
+}
+
+// Runs one menu item; returns the text of the standard error box, if any.
+std::optional<std::string> choose(Program& program, const Step& step, const Warn& warn,
+                                  const NumberFormat& format) {
+    WindowTexts& texts = program.texts;
+    try {
+        std::optional<std::string> failure;
+        if (*step.menu == kSpeedItem) {
+            failure = runSpeedCommand(program.calculator, texts, warn, format);
+        } else if (*step.menu == kSlipItem) {
+            failure = runSlipCommand(program.calculator, texts, warn, format);
+        } else if (*step.menu == kSaveItem && step.file) {
+            savePmdFile(withDefaultExtension(*step.file),
+                        {texts.Edit1, texts.Edit2, texts.Edit3, texts.Edit4, texts.Edit5});
+        } else if (*step.menu == kLoadItem && step.file) {
+            const PmdFields fields = loadPmdFile(*step.file);
+            texts.Edit1 = fields[0];
+            texts.Edit2 = fields[1];
+            texts.Edit3 = fields[2];
+            texts.Edit4 = fields[3];
+            texts.Edit5 = fields[4];
+        }
+        if (failure) {
+            return errorBoxText(*failure);
+        }
+    } catch (const std::exception& e) {
+        return errorBoxText(e.what());
+    }
+    return std::nullopt;
+}
+
+json textOrNull(const std::optional<std::string>& text) {
+    return text ? json(*text) : json(nullptr);
+}
+
+// One answer line, keys in the window's order, in the form `{"k": v, ...}`.
+std::string answer(const WindowTexts& t, const std::optional<std::string>& warning,
+                   const std::optional<std::string>& error) {
+    const std::pair<const char*, json> shown[] = {
+        {"Edit1", t.Edit1},
+        {"Edit2", t.Edit2},
+        {"Edit3", t.Edit3},
+        {"Edit4", t.Edit4},
+        {"Edit5", t.Edit5},
+        {"CheckBox1", t.CheckBox1},
+        {"StaticText1", t.StaticText1},
+        {"StaticText2", t.StaticText2},
+        {"StaticText3", t.StaticText3},
+        {"StaticText5", t.StaticText5},
+        {"warning", textOrNull(warning)},
+        {"error", textOrNull(error)},
+    };
+    std::string line = "{";
+    for (const auto& [key, value] : shown) {
+        if (line.size() > 1) {
+            line += ", ";
+        }
+        line += json(key).dump() + ": " +
+                value.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return line + "}";
+}
+
+} // namespace
+
+int runReplay(std::istream& in, std::ostream& out, std::ostream& err,
+              const NumberFormat& format) {
+    Program program;
+    std::string line;
+    for (long number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        Step step;
+        try {
+            step = parseStep(line);
+        } catch (const Malformed& e) {
+            out.flush();
+            err << "velkaro-cli replay: line " << number << ": " << e.what() << "\n";
+            return 2;
+        }
+        if (step.restart) {
+            program = Program{};
+        }
+        for (const auto& [field, text] : step.typed) {
+            *entryField(program.texts, field) = text;
+        }
+        if (step.tick) {
+            program.texts.CheckBox1 = *step.tick;
+        }
+        std::optional<std::string> warning;
+        std::optional<std::string> error;
+        if (step.menu) {
+            const Warn warn = [&warning](const std::string& text) { warning = text; };
+            error = choose(program, step, warn, format);
+        }
+        out << answer(program.texts, warning, error) << "\n" << std::flush;
+    }
+    return 0;
+}
+
+} // namespace velkaro

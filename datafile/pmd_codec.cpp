@@ -1,0 +1,85 @@
+#include "pmd_codec.h"
+
+#include "datafile/cp1252.h"
+#include "platform/exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace velkaro {
+namespace {
+
+constexpr std::size_t kCountSize = 4;
+
+void appendCount(std::string& file, std::uint32_t count) {
+    for (std::size_t i = 0; i < kCountSize; ++i) {
+        file += static_cast<char>((count >> (8 * i)) & 0xFF);
+    }
+}
+
+std::int32_t readCount(std::string_view bytes) {
+    std::uint32_t count = 0;
+    for (std::size_t i = 0; i < kCountSize; ++i) {
+        count |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    }
+    // Two's complement by definition since C++20, so 0xFFFFFFFF reads as -1.
+    return static_cast<std::int32_t>(count);
+}
+
+std::string bytesOf(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+} // namespace
+
+std::string encodePmd(const PmdFields& fields) {
+    std::string file;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string text = encodeCp1252(fields[i]);
+        if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            throw EFileError("The text of Edit" + std::to_string(i + 1) +
+                             " is too long for a prop-motor data file");
+        }
+        appendCount(file, static_cast<std::uint32_t>(text.size()));
+        file += text;
+    }
+    return file;
+}
+
+PmdFields decodePmd(std::string_view bytes, const std::string& fileName) {
+    const auto refused = [&fileName](const std::string& fault) {
+        return EFileError("'" + fileName + "' is not a prop-motor data file: " + fault);
+    };
+    if (bytes.empty()) {
+        throw refused("it is empty");
+    }
+    PmdFields fields;
+    std::size_t pos = 0;
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const std::string record = std::to_string(index + 1);
+        const std::size_t left = bytes.size() - pos;
+        if (left == 0) {
+            throw refused("it ends after record " + std::to_string(index) + " of 5");
+        }
+        if (left < kCountSize) {
+            throw refused("the length of record " + record + " is cut off after " +
+                          std::to_string(left) + " of its 4 bytes");
+        }
+        const std::int32_t count = readCount(bytes.substr(pos, kCountSize));
+        pos += kCountSize;
+        if (count < 0) {
+            throw refused("record " + record + " has the negative length " + std::to_string(count));
+        }
+        const auto length = static_cast<std::size_t>(count);
+        if (length > bytes.size() - pos) {
+            throw refused("record " + record + " is cut off after " +
+                          std::to_string(bytes.size() - pos) + " of its " + bytesOf(length));
+        }
+        fields[index] = decodeCp1252(bytes.substr(pos, length));
+        pos += length;
+    }
+    return fields;
+}
+
+} // namespace velkaro

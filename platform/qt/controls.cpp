@@ -1,0 +1,126 @@
+#include "platform/qt/controls.h"
+
+#include "platform/exceptions.h"
+#include "platform/jpeg.h"
+#include "platform/qt/style.h"
+
+#include <QCheckBox>
+#include <cstring>
+#include <limits>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace velkaro {
+
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setWordWrap(false);
+    label->setTextFormat(Qt::PlainText);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry,
+                        const QString& caption, const QFont& font) {
+    auto* button = place(new QPushButton(caption, parent), name, geometry);
+    button->setFont(font);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry,
+                    const QString& text, const QString& accessibleName) {
+    auto* edit = place(new QLineEdit(text, parent), name, geometry);
+    // Qt's default stops at 32767 characters; the fields have no limit.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAccessibleName(accessibleName);
+    return edit;
+}
+
+TStaticText::TStaticText(QWidget* parent, const char* name, const QRect& geometry,
+                         const QString& text, const QFont& font, const QString& role)
+    : QLabel(parent) {
+    place(this, name, geometry);
+    setFont(font);
+    setAlignment(Qt::AlignCenter);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, clSkyBlue);
+    colours.setColor(QPalette::WindowText, clWindowText);
+    setPalette(colours);
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    setAccessibleDescription(role);
+    setCaption(text);
+}
+
+void TStaticText::setCaption(const QString& text) {
+    setText(text);
+    setAccessibleName(text);
+}
+
+void TLinkText::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        onClick) {
+        onClick();
+    }
+}
+
+TImage::TImage(QWidget* parent, const char* name, const QRect& geometry, bool proportional,
+               bool center)
+    : QWidget(parent), proportional_(proportional), center_(center) {
+    place(this, name, geometry);
+}
+
+void TImage::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+PictureRect TImage::drawnRect() const {
+    return placePicture(picture_.width(), picture_.height(), width(), height(), proportional_,
+                        center_);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const PictureRect r = drawnRect();
+    painter.drawImage(QRect(r.left, r.top, r.width, r.height), picture_);
+}
+
+QImage jpegImage(const QByteArray& bytes) {
+    try {
+        const RgbPicture decoded = decodeJpeg(std::string_view(bytes.constData(),
+                                                               static_cast<std::size_t>(bytes.size())));
+        QImage image(decoded.width, decoded.height, QImage::Format_RGB888);
+        const std::size_t stride = static_cast<std::size_t>(decoded.width) * 3;
+        for (int y = 0; y < decoded.height; ++y) {
+            std::memcpy(image.scanLine(y), decoded.rgb.data() + stride * static_cast<std::size_t>(y),
+                        stride);
+        }
+        return image;
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+} // namespace velkaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/picture_placement.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QRect>
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velkaro {
+
+// Places a control at Left, Top with Width x Height in its parent's client
+// area, and names it as the window's design does ("Edit1").
+template <class Control>
+Control* place(Control* control, const char* name, const QRect& geometry) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+// A label that sizes itself to its text, on one line, on the window's background.
+QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const QFont& font, const QColor& colour);
+
+// A push button that is neither the default nor the cancel button.
+QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry,
+                        const QString& caption, const QFont& font);
+
+// A single-line edit field without a length limit.
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry,
+                    const QString& text, const QString& accessibleName);
+
+// A result field: fixed size, centred text on sky blue, sunken with a soft
+// bevel, no keyboard focus. A screen reader reads its value: the accessible
+// name follows the text, the description says what it is ("km/h").
+class TStaticText : public QLabel {
+public:
+    TStaticText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+                const QFont& font, const QString& role);
+    void setCaption(const QString& text);
+};
+
+// A static text that runs `onClick` when clicked (the web link).
+class TLinkText : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A picture control: draws its picture at the place placePicture gives,
+// clipped to the control; the free parts show the window's background.
+class TImage : public QWidget {
+public:
+    TImage(QWidget* parent, const char* name, const QRect& geometry, bool proportional,
+           bool center);
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+    PictureRect drawnRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+    bool proportional_;
+    bool center_;
+};
+
+// Decodes a built-in JPEG picture (libjpeg) into an image; a null image when
+// the bytes are no picture.
+QImage jpegImage(const QByteArray& bytes);
+
+} // namespace velkaro

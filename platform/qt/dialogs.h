@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+namespace velkaro {
+
+// What a file dialog asks for. `filter` pairs descriptions and masks with "|":
+// "Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*".
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString filter;
+    int filterIndex = 1; // 1-based, the first pair selected
+};
+
+// Every modal question the program asks and every hand-off to the desktop go
+// through this one door, so tests can answer them without a nested loop.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The warning box: caption "Warning", exclamation icon, one "OK" that
+    // Enter and Esc also press; centred on the screen.
+    virtual void warning(const QString& text) = 0;
+
+    // The standard error box: the application title as caption, error icon,
+    // "OK". `text` already carries its full stop.
+    virtual void errorBox(const QString& text) = 0;
+
+    // Runs a file dialog; the chosen full path, or nothing when cancelled.
+    virtual std::optional<QString> fileName(const FileDialogRequest& request) = 0;
+
+    // Opens a web address in the default browser; the outcome is not reported.
+    virtual void openWebAddress(const QUrl& address) = 0;
+};
+
+// The real dialogs on the screen.
+class QtDialogs final : public Dialogs {
+public:
+    // `title` is the application title, the error box's caption.
+    explicit QtDialogs(QString title) : title_(std::move(title)) {}
+
+    void warning(const QString& text) override;
+    void errorBox(const QString& text) override;
+    std::optional<QString> fileName(const FileDialogRequest& request) override;
+    void openWebAddress(const QUrl& address) override;
+
+private:
+    QString title_;
+};
+
+// Qt's name filters for a "|"-separated filter: "*.*" becomes "*", which is
+// what it means on the systems these masks come from.
+//   qtNameFilters("Alle Dateien|*.*") -> {"Alle Dateien (*)"}
+QStringList qtNameFilters(const QString& filter);
+
+} // namespace velkaro

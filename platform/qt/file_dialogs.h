@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/qt/dialogs.h"
+
+#include <QString>
+
+namespace velkaro {
+
+enum TOpenOption { ofHideReadOnly = 1, ofEnableSizing = 2 };
+
+// The open and save dialogs as the file commands use them: made for one use,
+// `Filter` as "description|mask" pairs, `DefaultExt` (no dot) added to a name
+// typed without an extension, no overwrite question, names of missing files
+// accepted on open.
+class TOpenDialog {
+public:
+    explicit TOpenDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
+    virtual ~TOpenDialog() = default;
+
+    QString Filter;
+    QString DefaultExt;
+    int FilterIndex = 1;
+    int Options = ofHideReadOnly | ofEnableSizing;
+    QString FileName;
+
+    // True with the full path in FileName; false when the user cancelled.
+    bool Execute();
+
+protected:
+    virtual FileDialogRequest::Kind kind() const { return FileDialogRequest::Kind::Open; }
+
+private:
+    Dialogs& dialogs_;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    using TOpenDialog::TOpenDialog;
+
+protected:
+    FileDialogRequest::Kind kind() const override { return FileDialogRequest::Kind::Save; }
+};
+
+} // namespace velkaro

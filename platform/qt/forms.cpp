@@ -1,0 +1,155 @@
+#include "platform/qt/forms.h"
+
+#include "platform/exceptions.h"
+#include "platform/qt/application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace velkaro {
+
+namespace {
+
+constexpr int kModalResultCancel = 2;
+
+Qt::WindowFlags flagsFor(const FormDesign& design) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    switch (design.border) {
+    case BorderStyle::Single:
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint;
+        if (design.maximizeButton) {
+            flags |= Qt::WindowMaximizeButtonHint;
+        }
+        break;
+    case BorderStyle::Sizeable:
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::ToolWindow:
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        break;
+    case BorderStyle::TitleOnly:
+        break;
+    }
+    return flags;
+}
+
+} // namespace
+
+TForm::TForm(TApplication& application, const FormDesign& design)
+    : QWidget(nullptr, flagsFor(design)), application_(application), design_(design),
+      client_(new QWidget(this)) {
+    setWindowTitle(design.caption);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, design.color);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    setFont(design.font);
+
+    const int border = design.innerBorder;
+    if (design.outerSize.isValid()) {
+        // Corrected for the frame once it is known, at the first showing.
+        resize(design.outerSize);
+    } else {
+        resize(design.clientSize + QSize(2 * border, 2 * border));
+    }
+    client_->setGeometry(border, border, width() - 2 * border, height() - 2 * border);
+    if (design.border != BorderStyle::Sizeable) {
+        setFixedSize(size());
+    }
+}
+
+void TForm::setMenuBar(QMenuBar* menuBar) {
+    menuBar->setParent(this);
+    const int menuHeight = menuBar->sizeHint().height();
+    const QSize grown = size() + QSize(0, menuHeight);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(grown);
+    if (design_.border != BorderStyle::Sizeable) {
+        setFixedSize(grown);
+    }
+    menuBar->setGeometry(0, 0, grown.width(), menuHeight);
+    client_->move(client_->x(), client_->y() + menuHeight);
+}
+
+void TForm::placeForFirstShowing() {
+    if (shownBefore_) {
+        return; // later showings open where the window was left
+    }
+    shownBefore_ = true;
+    if (design_.placement == FirstPlacement::Designed) {
+        move(design_.designedPosition);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The desktop spanning all monitors; never left of or above its corner.
+        const QRect desktop = screen->virtualGeometry();
+        const QSize outer = frameGeometry().size();
+        move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
+             desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
+    }
+    if (firstFocus_) {
+        firstFocus_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+int TForm::ShowModal() {
+    placeForFirstShowing();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (design_.outerSize.isValid()) {
+        // The frame is known now: make the whole window the designed size.
+        const QSize frame = frameGeometry().size() - size();
+        if (!frame.isEmpty() && size() == design_.outerSize) {
+            resize(design_.outerSize - frame);
+        }
+    }
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    return kModalResultCancel;
+}
+
+void TForm::Close() {
+    closingByCommand_ = true;
+    close();
+    closingByCommand_ = false;
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    // A title bar without buttons must not close the window either (a window
+    // manager may still offer a key for it); only the window's own button does.
+    const bool titleBarCloses =
+        design_.border != BorderStyle::ToolWindow && design_.border != BorderStyle::TitleOnly;
+    if (!closingByCommand_ && !titleBarCloses) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (modalLoop_) {
+        modalLoop_->quit();
+    }
+    if (application_.MainForm == this) {
+        QCoreApplication::quit();
+    }
+}
+
+void TForm::dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        application_.dialogs().errorBox(QString::fromStdString(errorBoxText(failure.what())));
+    } catch (...) {
+        application_.dialogs().errorBox(QStringLiteral("Unknown failure."));
+    }
+}
+
+} // namespace velkaro

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+
+class QEventLoop;
+class QMenuBar;
+
+namespace velkaro {
+
+class TApplication;
+
+// How a window's frame looks and what its title bar offers.
+enum class BorderStyle {
+    Single,     // fixed size; system menu, close and minimise (maximise as given)
+    Sizeable,   // resizable; system menu, minimise, maximise, close
+    ToolWindow, // fixed size, narrow title bar, no buttons and no system menu
+    TitleOnly,  // fixed size, a title bar with no system menu and no buttons
+};
+
+enum class FirstPlacement { DesktopCenter, Designed };
+
+struct FormDesign {
+    QString caption;
+    QSize clientSize;      // inside the inner border; empty when outerSize is given
+    QSize outerSize;       // the whole window including its frame, if designed so
+    int innerBorder = 0;   // plain border in the window colour around the client area
+    BorderStyle border = BorderStyle::Single;
+    bool maximizeButton = false;
+    FirstPlacement placement = FirstPlacement::DesktopCenter;
+    QPoint designedPosition; // top-left corner of the frame on the screen
+    QColor color;
+    QFont font;
+};
+
+// A window of the program: built hidden, shown modally or as the main
+// window; closing hides it, so it keeps its state for the next showing.
+class TForm : public QWidget {
+public:
+    TForm(TApplication& application, const FormDesign& design);
+
+    // The area the controls are placed in (inside the inner border).
+    QWidget* client() const { return client_; }
+    TApplication& application() const { return application_; }
+
+    // Shows the window and runs a nested loop until it closes; the other
+    // windows take no input meanwhile. Returns the modal result (2, cancel).
+    int ShowModal();
+
+    // Ends the modal display and hides the window; on the main window, ends
+    // the program.
+    void Close();
+
+    bool isShownModally() const { return modalLoop_ != nullptr; }
+
+    // Puts the main menu bar above the client area; the window grows by its
+    // height, as a menu bar is not part of the designed client area.
+    void setMenuBar(QMenuBar* menuBar);
+
+protected:
+    // Runs an event handler; a failure that escapes it is shown in the
+    // standard error box and the program goes on.
+    void dispatch(const std::function<void()>& handler);
+
+    // The control that takes the focus at the first showing.
+    void setFirstFocus(QWidget* control) { firstFocus_ = control; }
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void placeForFirstShowing();
+
+    TApplication& application_;
+    FormDesign design_;
+    QWidget* client_;
+    QWidget* firstFocus_ = nullptr;
+    QEventLoop* modalLoop_ = nullptr;
+    bool shownBefore_ = false;
+    bool closingByCommand_ = false;
+};
+
+} // namespace velkaro

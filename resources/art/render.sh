@@ -1,0 +1,60 @@
+#!/bin/sh
+# Remakes the program's artwork from the POV-Ray scenes in this folder.
+# Needs: povray (3.7), ImageMagick, fonts-dejavu-core.
+# Usage: sh render.sh          (takes a few minutes on two cores)
+set -e
+cd "$(dirname "$0")"
+RES=..
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+# antialiasing with jitter off keeps remakes identical
+POV="povray -D -V +A0.05 +AM2 +R3 -J"
+
+# arrow IMG COLOUR X0 Y0 X1 Y1 : shaft from (X0,Y0) with the head at (X1,Y1)
+arrow() {
+  set -- "$@" $(awk -v a="$3" -v b="$4" -v c="$5" -v d="$6" 'BEGIN {
+    dx=c-a; dy=d-b; l=sqrt(dx*dx+dy*dy); ux=dx/l; uy=dy/l; h=11; w=5;
+    bx=c-ux*h; by=d-uy*h;
+    printf "%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f", bx, by, bx-uy*w, by+ux*w, bx+uy*w, by-ux*w, c, d }')
+  convert "$1" -fill none -stroke "$2" -strokewidth 3 -draw "line $3,$4 $7" \
+          -fill "$2" -stroke "$2" -strokewidth 1 -draw "polygon $8 $9 ${10}" "$1"
+}
+
+jpeg() { convert "$1" -strip -colorspace sRGB -type TrueColor -interlace none -sampling-factor 2x2 -quality "$3" "JPEG:$2"; }
+
+# banner: rendered at twice the size and reduced for clean edges on the spray
+$POV -W1300 -H784 +O"$TMP/banner.png" banner.pov
+convert "$TMP/banner.png" -resize 650x392! "$TMP/banner_s.png"
+jpeg "$TMP/banner_s.png" "$RES/banner.jpg" 88
+
+# icon: transparent render, reduced to 70x96 with a 256-colour palette
+$POV +UA -W280 -H384 +O"$TMP/icon.png" icon.pov
+convert "$TMP/icon.png" -filter Lanczos -resize 70x96! -colors 256 PNG8:"$RES/icon.png"
+convert "$RES/icon.png" -colors 256 "$RES/icon.ico"
+
+# propeller side view with rake and ventilation hole labels
+$POV -W500 -H700 +O"$TMP/p1.png" picture1.pov
+convert "$TMP/p1.png" -resize 250x350! "$TMP/p1s.png"
+arrow "$TMP/p1s.png" red 84 44 128 82
+convert "$TMP/p1s.png" -font "$FONT" -pointsize 15 -fill red -annotate +22+42 "Rake" "$TMP/p1s.png"
+arrow "$TMP/p1s.png" red 46 298 84 192
+convert "$TMP/p1s.png" -font "$FONT" -pointsize 14 -fill red -annotate +12+318 "Ventilationsöffnung" "$TMP/p1s.png"
+mkdir -p "$RES/pictures"
+jpeg "$TMP/p1s.png" "$RES/pictures/picture1.jpg" 90
+
+# trailing-edge cup, seen along the chord
+$POV -W900 -H900 +O"$TMP/p2.png" picture2.pov
+convert "$TMP/p2.png" -resize 450x450! "$TMP/p2s.png"
+arrow "$TMP/p2s.png" yellow 300 70 205 62
+arrow "$TMP/p2s.png" yellow 300 120 232 130
+convert "$TMP/p2s.png" -font "$FONT" -pointsize 34 -fill yellow -annotate +310+108 "CUP" "$TMP/p2s.png"
+jpeg "$TMP/p2s.png" "$RES/pictures/picture2.jpg" 88
+
+# the same lip from the pressure face, further in along the blade
+$POV -W1000 -H630 +O"$TMP/p3.png" picture3.pov
+convert "$TMP/p3.png" -resize 500x315! "$TMP/p3s.png"
+arrow "$TMP/p3s.png" yellow 360 60 270 80
+arrow "$TMP/p3s.png" yellow 380 120 300 150
+convert "$TMP/p3s.png" -font "$FONT" -pointsize 34 -fill yellow -annotate +380+100 "CUP" "$TMP/p3s.png"
+jpeg "$TMP/p3s.png" "$RES/pictures/picture3.jpg" 88

@@ -1,0 +1,154 @@
+#include "cli/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velkaro {
+namespace {
+
+struct Session {
+    std::string out, err;
+    int status = 0;
+};
+
+Session replay(const std::string& lines, char separator = '.') {
+    std::istringstream in(lines);
+    std::ostringstream out, err;
+    Session session;
+    session.status = runReplay(in, out, err, NumberFormat{separator});
+    session.out = out.str();
+    session.err = err.str();
+    return session;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(Replay, AnswersEachLineWithWhatTheWindowShows) {
+    const Session s = replay(
+        R"({"type": {"Edit4": "21", "Edit3": "2", "Edit1": "5500", "Edit2": "10"}, "menu": "Neu berechnen"})"
+        "\n"
+        R"({"type": {"Edit5": "40"}, "tick": true, "menu": "Schlupf berechnen"})"
+        "\n"
+        R"({"restart": true, "menu": "Schlupf berechnen"})"
+        "\n"
+        R"({"type": {"Edit3": "x"}, "menu": "Neu berechnen"})"
+        "\n");
+    EXPECT_EQ(s.status, 0);
+    EXPECT_EQ(s.err, "");
+    const auto lines = linesOf(s.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0],
+              R"({"Edit1": "5500", "Edit2": "10", "Edit3": "2", "Edit4": "21", "Edit5": "0", )"
+              R"("CheckBox1": false, "StaticText1": "79.21", "StaticText2": "49.23", )"
+              R"("StaticText3": "42.77", "StaticText5": "0", "warning": null, "error": null})");
+    // Ticking alone changes no calculator value: the slip still uses 88.011.
+    EXPECT_EQ(lines[1],
+              R"({"Edit1": "5500", "Edit2": "10", "Edit3": "2", "Edit4": "21", "Edit5": "40", )"
+              R"("CheckBox1": true, "StaticText1": "79.21", "StaticText2": "49.23", )"
+              R"("StaticText3": "42.77", "StaticText5": "54.55", "warning": null, "error": null})");
+    EXPECT_EQ(lines[2],
+              R"({"Edit1": "0", "Edit2": "0", "Edit3": "0", "Edit4": "0", "Edit5": "0", )"
+              R"("CheckBox1": false, "StaticText1": "0", "StaticText2": "0", "StaticText3": "0", )"
+              R"("StaticText5": "0", "warning": null, "error": "Invalid floating point operation."})");
+    EXPECT_EQ(lines[3],
+              R"({"Edit1": "1000", "Edit2": "0", "Edit3": "2", "Edit4": "19", "Edit5": "0", )"
+              R"("CheckBox1": false, "StaticText1": "14.48", "StaticText2": "9", )"
+              R"("StaticText3": "7.82", "StaticText5": "0", "warning": "Bitte Komma benutzen und )"
+              R"(keine buchstaben!! / Use commas and do not use letters", "error": null})");
+}
+
+TEST(Replay, CommaSeparatorAndUnicodeTexts) {
+    const Session s = replay(R"({"type": {"Edit3": "2,07", "Edit4": "23", "Edit1": "5750", )"
+                             R"("Edit2": "25", "Edit5": "Größe"}, "menu": "Neu berechnen"})"
+                             "\n",
+                             ',');
+    EXPECT_NE(s.out.find(R"("Edit3": "2,07")"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find(R"("StaticText1": "73,02")"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find(R"("Edit5": "Größe")"), std::string::npos) << s.out;
+}
+
+TEST(Replay, MalformedLineStopsWithItsNumber) {
+    struct Row {
+        const char* why;
+        const char* line;
+    } rows[] = {
+        {"not JSON", "{"},
+        {"not an object", "[1]"},
+        {"unknown key", R"({"click": 1})"},
+        {"unknown field", R"({"type": {"Edit6": "1"}})"},
+        {"text not a string", R"({"type": {"Edit1": 5}})"},
+        {"unknown menu item", R"({"menu": "Ende!"})"},
+        {"tick not a boolean", R"({"tick": "yes"})"},
+        {"file item without file", R"({"menu": "Prop-Motor-Daten laden"})"},
+        {"empty line", ""},
+    };
+    for (const Row& row : rows) {
+        const Session s = replay(std::string(R"({"menu": "Neu berechnen"})") + "\n" + row.line +
+                                 "\n" + R"({"menu": "Neu berechnen"})" + "\n");
+        EXPECT_EQ(s.status, 2) << row.why;
+        EXPECT_EQ(linesOf(s.out).size(), 1u) << row.why;
+        EXPECT_EQ(s.err.rfind("velkaro-cli replay: line 2: ", 0), 0u) << row.why << ": " << s.err;
+    }
+}
+
+class ReplayFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("velkaro-replay-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(ReplayFiles, SaveAppendsExtensionAndLoadRestoresOnlyTheFields) {
+    const std::string base = path("boat");
+    const Session s = replay(
+        R"({"type": {"Edit1": "5800", "Edit2": "12", "Edit3": "1,8125", "Edit4": "21", "Edit5": ""}, )"
+        R"("menu": "Prop-Motor-Daten speichern", "file": ")" + base + "\"}\n" +
+        R"({"restart": true, "tick": true, "menu": "Prop-Motor-Daten laden", "file": ")" + base +
+        ".pmd\"}\n" + R"({"menu": "Prop-Motor-Daten laden", "file": null})" + "\n");
+    const auto lines = linesOf(s.out);
+    ASSERT_EQ(lines.size(), 3u) << s.err;
+    std::ifstream saved(base + ".pmd", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(bytes, std::string("\x04\0\0\0" "5800" "\x02\0\0\0" "12" "\x06\0\0\0" "1,8125"
+                                 "\x02\0\0\0" "21" "\0\0\0\0", 34));
+    EXPECT_EQ(lines[1],
+              R"({"Edit1": "5800", "Edit2": "12", "Edit3": "1,8125", "Edit4": "21", "Edit5": "", )"
+              R"("CheckBox1": true, "StaticText1": "0", "StaticText2": "0", "StaticText3": "0", )"
+              R"("StaticText5": "0", "warning": null, "error": null})");
+    EXPECT_EQ(lines[2], lines[1]) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(ReplayFiles, FileFailuresShowInTheErrorBox) {
+    const std::string missing = path("missing.pmd");
+    const std::string noFolder = path("no/such/folder.pmd");
+    const Session s = replay(
+        R"({"menu": "Prop-Motor-Daten laden", "file": ")" + missing + "\"}\n" +
+        R"({"menu": "Prop-Motor-Daten speichern", "file": ")" + noFolder + "\"}\n");
+    const auto lines = linesOf(s.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"error\": \"Cannot open file " + missing + ".\""),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("\"error\": \"Cannot create file " + noFolder + ".\""),
+              std::string::npos)
+        << lines[1];
+}
+
+} // namespace
+} // namespace velkaro

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace velkaro::testing {
+
+// Runs `step` once the modal window `window` is on the screen (from inside its
+// nested loop), so a test can look at it and close it.
+inline void whenShown(QWidget* window, std::function<void()> step) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, window, step = std::move(step)] {
+        if (window->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            step();
+        }
+    });
+    poll->start(5);
+}
+
+} // namespace velkaro::testing
