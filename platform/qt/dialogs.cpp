@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,10 +26,15 @@ void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    // Wrapped at half the screen's width.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { max-width: %1px; }")
-                              .arg(screen->geometry().width() / 2));
+    // On one line up to half the screen's width, wrapped beyond it.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (label && screen) {
+        const int half = screen->geometry().width() / 2;
+        const int textWidth = label->fontMetrics().horizontalAdvance(text);
+        label->setWordWrap(true);
+        label->setMinimumWidth(std::min(textWidth + 2, half));
+        label->setMaximumWidth(half);
     }
     centreOnScreen(box);
     box.exec();

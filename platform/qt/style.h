@@ -19,9 +19,10 @@ enum FontStyle { fsRegular = 0, fsBold = 1, fsUnderline = 2 };
 
 // A font by its designed face and character height in pixels. "Arial" is
 // drawn with Liberation Sans, which has its metrics; "MS Sans Serif", a
-// Windows bitmap face, with Liberation Sans as well, the closest sans face the
-// set-up installs.
-//   vclFont("Arial", 32, fsUnderline)  -> Liberation Sans, 32 px, underlined
+// Windows bitmap face, with Liberation Sans at the bitmap face's own sizes
+// (11, 13, 16 px), which keeps the designed widths of the texts.
+//   vclFont("Arial", 32, fsUnderline)     -> Liberation Sans, 32 px, underlined
+//   vclFont("MS Sans Serif", 15)          -> Liberation Sans, 13 px
 QFont vclFont(const QString& face, int pixelHeight, int style = fsRegular);
 
 } // namespace velkaro

@@ -11,7 +11,7 @@ camera {
   perspective
   location <9.5, 1.2, -1.2>
   look_at <0, 0.0, 0.08>
-  right x*250/350 up y angle 12.5
+  right x*250/350 up y angle 10.5
 }
 
 background { rgb 1 }

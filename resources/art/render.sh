@@ -36,9 +36,9 @@ convert "$RES/icon.png" -colors 256 "$RES/icon.ico"
 # propeller side view with rake and ventilation hole labels
 $POV -W500 -H700 +O"$TMP/p1.png" picture1.pov
 convert "$TMP/p1.png" -resize 250x350! "$TMP/p1s.png"
-arrow "$TMP/p1s.png" red 84 44 128 82
+arrow "$TMP/p1s.png" red 84 44 127 68
 convert "$TMP/p1s.png" -font "$FONT" -pointsize 15 -fill red -annotate +22+42 "Rake" "$TMP/p1s.png"
-arrow "$TMP/p1s.png" red 46 298 84 192
+arrow "$TMP/p1s.png" red 46 298 81 189
 convert "$TMP/p1s.png" -font "$FONT" -pointsize 14 -fill red -annotate +12+318 "Ventilationsöffnung" "$TMP/p1s.png"
 mkdir -p "$RES/pictures"
 jpeg "$TMP/p1s.png" "$RES/pictures/picture1.jpg" 90

@@ -9,8 +9,9 @@
 namespace velkaro::testing {
 
 // Runs `step` once the modal window `window` is on the screen (from inside its
-// nested loop), so a test can look at it and close it.
-inline void whenShown(QWidget* window, std::function<void()> step) {
+// nested loop), so a test can look at it and close it. The returned poller
+// deletes itself once the step ran; delete it to give up waiting.
+inline QTimer* whenShown(QWidget* window, std::function<void()> step) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, window, step = std::move(step)] {
         if (window->isVisible()) {
@@ -20,6 +21,7 @@ inline void whenShown(QWidget* window, std::function<void()> step) {
         }
     });
     poll->start(5);
+    return poll;
 }
 
 } // namespace velkaro::testing

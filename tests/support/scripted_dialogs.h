@@ -28,9 +28,10 @@ public:
         if (fileAnswers.empty()) {
             return std::nullopt;
         }
-        auto answer = fileAnswers.front();
+        const bool chosen = fileAnswers.front().has_value();
+        const QString name = fileAnswers.front().value_or(QString());
         fileAnswers.pop_front();
-        return answer;
+        return chosen ? std::optional<QString>(name) : std::nullopt;
     }
     void openWebAddress(const QUrl& address) override { openedAddresses.push_back(address); }
 };

@@ -1,0 +1,310 @@
+#include "app/program.h"
+#include "platform/qt/application.h"
+#include "tests/support/modal.h"
+#include "tests/support/scripted_dialogs.h"
+#include "windows/form2.h"
+#include "windows/form3.h"
+#include "windows/form4.h"
+#include "windows/form5.h"
+#include "windows/form6.h"
+#include "windows/form9.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using velkaro::testing::ScriptedDialogs;
+using velkaro::testing::whenShown;
+
+namespace velkaro {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<Program> program_;
+    const QUrl address_{QStringLiteral("https://boats.example/velkaro")};
+
+    TForm1& form() { return program_->mainForm(); }
+
+    // Types into the named fields as a user would: select all, type.
+    void type(const QList<std::pair<QLineEdit*, QString>>& entries) {
+        for (const auto& [field, text] : entries) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, text);
+        }
+    }
+
+    QStringList resultTexts() {
+        return {form().StaticText1->text(), form().StaticText2->text(),
+                form().StaticText3->text(), form().StaticText5->text()};
+    }
+    QStringList entryTexts() {
+        return {form().Edit1->text(), form().Edit2->text(), form().Edit3->text(),
+                form().Edit4->text(), form().Edit5->text()};
+    }
+
+private slots:
+    void init() {
+        dialogs_ = ScriptedDialogs{};
+        application_ =
+            std::make_unique<TApplication>(QStringLiteral("Velkaro V1.2"), dialogs_, NumberFormat{'.'});
+        program_ = std::make_unique<Program>(
+            *application_, WebLink{QStringLiteral("boats.example"), address_});
+        form().show();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+    }
+
+    void cleanup() {
+        program_.reset();
+        application_.reset();
+    }
+
+    void startsWithZerosAndFocusInEngineSpeed() {
+        QCOMPARE(form().windowTitle(), QStringLiteral("VELKARO V1.2"));
+        QCOMPARE(entryTexts(), QStringList(5, QStringLiteral("0")));
+        QCOMPARE(resultTexts(), QStringList(4, QStringLiteral("0")));
+        QVERIFY(!form().CheckBox1->isChecked());
+        QCOMPARE(QApplication::focusWidget(), form().Edit1);
+        QCOMPARE(application_->MainForm, &form());
+    }
+
+    void tabVisitsTheFieldsInOrder() {
+        form().Edit1->setFocus();
+        const QList<QWidget*> expected{form().Edit2, form().Edit3, form().Edit4, form().Edit5,
+                                       form().CheckBox1, form().Button1, form().Button2,
+                                       form().Edit1};
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void menuHoldsTheItemsInOrder() {
+        QStringList captions;
+        for (QAction* menu : form().MainMenu1->actions()) {
+            captions << menu->text();
+            for (QAction* item : menu->menu()->actions()) {
+                captions << QStringLiteral("  ") + item->text();
+                QVERIFY(item->shortcut().isEmpty());
+            }
+        }
+        QCOMPARE(captions, (QStringList{
+                               "Menu", "  Prop-Motor-Daten laden", "  Prop-Motor-Daten speichern",
+                               "  Infos über Propeller", "  Infos zur Benutzung des Programms",
+                               "  Versions-Geschichte", "  Ende!", "Aktion", "  Neu berechnen",
+                               "  Schlupf berechnen"}));
+    }
+
+    void windowIsFixedAndEnterStartsNothing() {
+        QCOMPARE(form().minimumSize(), form().maximumSize());
+        QVERIFY(!(form().windowFlags() & Qt::WindowMaximizeButtonHint));
+        type({{form().Edit4, "21"}});
+        QTest::keyClick(form().Edit4, Qt::Key_Return);
+        QCOMPARE(resultTexts(), QStringList(4, QStringLiteral("0")));
+        QVERIFY(!program_->windows().Form6->isVisible());
+    }
+
+    void referenceWindowsExistHidden() {
+        const WindowSet& w = program_->windows();
+        const QList<QWidget*> windows{w.Form2, w.Form3, w.Form4, w.Form5, w.Form6, w.Form9};
+        for (QWidget* window : windows) {
+            QVERIFY(window);
+            QVERIFY(!window->isVisible());
+        }
+    }
+
+    void eachItemOpensTheWindowItsCaptionNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Infos über Propeller") << "InfoszurBenutzungdesProgramms1"
+                                              << "Velkaro V1.2 - Propellerinfos";
+        QTest::newRow("Infos zur Benutzung") << "infosberPropeller1"
+                                             << "Velkaro V1.2 - Infotext";
+        QTest::newRow("Versions-Geschichte") << "VersionsGeschichte1"
+                                             << "Velkaro V1.2 - History";
+        QTest::newRow("Motor-Datenbank") << "Button1" << "Velkaro V1.2 ";
+        QTest::newRow("Propeller-Empfehlung") << "Button2" << "Velkaro V1.2";
+    }
+
+    void eachItemOpensTheWindowItsCaptionNames() {
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        const WindowSet& w = program_->windows();
+        const QList<TForm*> windows{w.Form2, w.Form3, w.Form5, w.Form6, w.Form9};
+        TForm* opened = nullptr;
+        QList<QPointer<QTimer>> pollers;
+        for (TForm* window : windows) {
+            pollers << whenShown(window, [&opened, window] {
+                if (!opened) {
+                    opened = window;
+                }
+                window->Close();
+            });
+        }
+        if (auto* action = form().findChild<QAction*>(control)) {
+            action->trigger();
+        } else {
+            QTest::mouseClick(form().findChild<QPushButton*>(control), Qt::LeftButton);
+        }
+        QVERIFY(opened);
+        QCOMPARE(opened->windowTitle(), caption);
+        QVERIFY(!opened->isVisible());
+        // The windows that did not open are waited for no longer.
+        for (const QPointer<QTimer>& poll : pollers) {
+            delete poll.data();
+        }
+    }
+
+    void commandsShowWhatTheCalculatorGives_data() {
+        QTest::addColumn<QStringList>("typed"); // Edit1..Edit5
+        QTest::addColumn<bool>("cup");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("speed") << QStringList{"5500", "10", "2", "21", "0"} << false
+                               << "SpeedmitohneSchlupf1"
+                               << QStringList{"5500", "10", "2", "21", "0"}
+                               << QStringList{"79.21", "49.23", "42.77", "0"} << QStringList{}
+                               << QStringList{};
+        QTest::newRow("speed with cup") << QStringList{"5500", "10", "2", "21", "0"} << true
+                                        << "SpeedmitohneSchlupf1"
+                                        << QStringList{"5500", "10", "2", "21", "0"}
+                                        << QStringList{"83.41", "51.84", "45.04", "0"}
+                                        << QStringList{} << QStringList{};
+        QTest::newRow("letters warn once")
+            << QStringList{"5500", "10", "x", "21", "0"} << false << "SpeedmitohneSchlupf1"
+            << QStringList{"1000", "0", "2", "21", "0"} << QStringList{"16", "9.94", "8.64", "0"}
+            << QStringList{
+                   "Bitte Komma benutzen und keine buchstaben!! / Use commas and do not use letters"}
+            << QStringList{};
+        QTest::newRow("overflow keeps results")
+            << QStringList{"5500", "10", "2", "1e308", "0"} << false << "SpeedmitohneSchlupf1"
+            << QStringList{"5500", "10", "2", "1E308", "0"} << QStringList{"0", "0", "0", "0"}
+            << QStringList{} << QStringList{"Floating point overflow."};
+        QTest::newRow("slip before speed")
+            << QStringList{"0", "0", "0", "0", "40"} << false << "Schlupf1"
+            << QStringList{"0", "0", "0", "0", "40"} << QStringList{"0", "0", "0", "0"}
+            << QStringList{} << QStringList{"Floating point division by zero."};
+        QTest::newRow("slip letters before speed")
+            << QStringList{"0", "0", "0", "0", "x"} << false << "Schlupf1"
+            << QStringList{"0", "0", "0", "0", "x"} << QStringList{"0", "0", "0", "0"}
+            << QStringList{
+                   "Bitte Komma benutzen und keine Buchstaben!! / Use commas and do not use letters"}
+            << QStringList{"Invalid floating point operation."};
+    }
+
+    void commandsShowWhatTheCalculatorGives() {
+        QFETCH(QStringList, typed);
+        QFETCH(bool, cup);
+        QFETCH(QString, item);
+        type({{form().Edit1, typed[0]},
+              {form().Edit2, typed[1]},
+              {form().Edit3, typed[2]},
+              {form().Edit4, typed[3]},
+              {form().Edit5, typed[4]}});
+        if (cup) {
+            QTest::mouseClick(form().CheckBox1, Qt::LeftButton);
+        }
+        form().findChild<QAction*>(item)->trigger();
+        QTEST(entryTexts(), "entries");
+        QTEST(resultTexts(), "results");
+        QTEST(dialogs_.warnings, "warnings");
+        QTEST(dialogs_.errors, "errors");
+    }
+
+    void slipUsesTheLastSpeedCommand() {
+        type({{form().Edit4, "21"}, {form().Edit3, "2"}, {form().Edit1, "5500"},
+              {form().Edit2, "10"}});
+        form().SpeedmitohneSchlupf1->trigger();
+        QTest::mouseClick(form().CheckBox1, Qt::LeftButton); // no effect until "Neu berechnen"
+        type({{form().Edit5, "40.005"}});
+        form().Schlupf1->trigger();
+        QCOMPARE(form().Edit5->text(), QStringLiteral("40.01"));
+        QCOMPARE(form().StaticText5->text(), QStringLiteral("54.55"));
+        QCOMPARE(form().StaticText1->text(), QStringLiteral("79.21"));
+        // A screen reader reads the value; the description says what it is.
+        QCOMPARE(form().StaticText5->accessibleName(), QStringLiteral("54.55"));
+        QCOMPARE(form().StaticText1->accessibleDescription(), QStringLiteral("km/h"));
+    }
+
+    void linkOpensTheConfiguredAddress() {
+        QCOMPARE(form().StaticText4->text(), QStringLiteral("boats.example"));
+        QTest::mouseClick(form().StaticText4, Qt::LeftButton);
+        QCOMPARE(dialogs_.openedAddresses, std::vector<QUrl>{address_});
+        QVERIFY(form().isVisible());
+    }
+
+    void saveAndLoadMoveOnlyTheFiveTexts() {
+        QTemporaryDir folder;
+        const QString base = folder.filePath(QStringLiteral("boat"));
+        type({{form().Edit1, "5800"}, {form().Edit2, "12"}, {form().Edit3, "1,8125"},
+              {form().Edit4, "21"}, {form().Edit5, ""}});
+        dialogs_.fileAnswers = {base};
+        form().Speichern1->trigger();
+        QCOMPARE(dialogs_.fileRequests.back().filter,
+                 QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd"));
+        QFile saved(base + ".pmd");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("\x04\0\0\0" "5800" "\x02\0\0\0" "12"
+                                             "\x06\0\0\0" "1,8125" "\x02\0\0\0" "21"
+                                             "\0\0\0\0", 34));
+
+        type({{form().Edit1, "1"}, {form().Edit2, "2"}, {form().Edit3, "3"},
+              {form().Edit4, "4"}, {form().Edit5, "5"}});
+        QTest::mouseClick(form().CheckBox1, Qt::LeftButton);
+        dialogs_.fileAnswers = {base + ".pmd"};
+        form().Laden1->trigger();
+        QCOMPARE(dialogs_.fileRequests.back().filter,
+                 QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*"));
+        QCOMPARE(entryTexts(), (QStringList{"5800", "12", "1,8125", "21", ""}));
+        QVERIFY(form().CheckBox1->isChecked());
+        QCOMPARE(resultTexts(), QStringList(4, QStringLiteral("0")));
+        QVERIFY(dialogs_.errors.isEmpty());
+    }
+
+    void refusedOrCancelledLoadChangesNoField() {
+        QTemporaryDir folder;
+        const QString broken = folder.filePath(QStringLiteral("broken.pmd"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x01\0\0\0" "7" "\x09\0\0\0" "12", 11));
+        file.close();
+        type({{form().Edit1, "5500"}});
+        dialogs_.fileAnswers = {broken, std::nullopt, folder.filePath("missing.pmd")};
+        form().Laden1->trigger();
+        form().Laden1->trigger();
+        form().Laden1->trigger();
+        QCOMPARE(entryTexts(), (QStringList{"5500", "0", "0", "0", "0"}));
+        QCOMPARE(dialogs_.errors.size(), 2);
+        QVERIFY(dialogs_.errors[0].startsWith("'" + broken + "' is not a prop-motor data file"));
+        QVERIFY(dialogs_.errors[0].endsWith('.'));
+        QCOMPARE(dialogs_.errors[1], "Cannot open file " + folder.filePath("missing.pmd") + ".");
+    }
+
+    void endeClosesTheProgram() {
+        QTimer::singleShot(0, &form(), [this] { form().Ende1->trigger(); });
+        QCOMPARE(application_->Run(), 0);
+        QVERIFY(!form().isVisible());
+    }
+};
+
+} // namespace velkaro
+
+QTEST_MAIN(velkaro::MainWindowTest)
+#include "main_window_test.moc"
