@@ -60,6 +60,7 @@ void TForm1::buildControls(const WebLink& link) {
     Image1->setPicture(jpegImage(resourceBytes(QStringLiteral("banner.jpg"))));
     Image1->setToolTip(QStringLiteral("Sportboot mit Außenbordmotor in voller Fahrt"));
     Image1->setAccessibleName(QStringLiteral("Sportboot mit Außenbordmotor in voller Fahrt"));
+    Image1->setAccessibleDescription(QStringLiteral("Bild"));
 
     // A window of its own, so it lies on top of the banner.
     StaticText4 = place(new TLinkText(link.caption, area), "StaticText4",
@@ -138,6 +139,7 @@ void TForm1::buildControls(const WebLink& link) {
 void TForm1::buildMenu() {
     MainMenu1 = new QMenuBar;
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setAccessibleName(QStringLiteral("Hauptmenü"));
     // Captions carry no "&": no item has an accelerator letter.
     const auto item = [](QMenu* menu, const char* name, const char* caption) {
         QAction* action = menu->addAction(QString::fromUtf8(caption));

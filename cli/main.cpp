@@ -4,6 +4,7 @@
 #include "platform/numtext.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -130,14 +131,22 @@ void printInputs(const WindowTexts& texts, bool withSlip) {
     }
 }
 
-int runSpeed(const Arguments& args, const NumberFormat& format) {
-    checkOptions(args, {"pitch", "gear", "rpm", "slip"}, true, 0);
+// The window's texts as the options give them; a missing value is "0", as in
+// a freshly started window.
+WindowTexts textsFrom(const Arguments& args) {
     WindowTexts texts;
     texts.Edit4 = valueOr0(args, "pitch");
     texts.Edit3 = valueOr0(args, "gear");
     texts.Edit1 = valueOr0(args, "rpm");
     texts.Edit2 = valueOr0(args, "slip");
+    texts.Edit5 = valueOr0(args, "gps");
     texts.CheckBox1 = args.cup;
+    return texts;
+}
+
+int runSpeed(const Arguments& args, const NumberFormat& format) {
+    checkOptions(args, {"pitch", "gear", "rpm", "slip"}, true, 0);
+    WindowTexts texts = textsFrom(args);
     Calculator calculator;
     Reporter reporter;
     const auto failure = runSpeedCommand(calculator, texts, reporter.warn(), format);
@@ -151,14 +160,10 @@ int runSpeed(const Arguments& args, const NumberFormat& format) {
     return reporter.reported ? 1 : 0;
 }
 
+// The slip needs a speed command first, for the theoretical speed.
 int runSlip(const Arguments& args, const NumberFormat& format) {
     checkOptions(args, {"pitch", "gear", "rpm", "gps"}, true, 0);
-    WindowTexts texts;
-    texts.Edit4 = valueOr0(args, "pitch");
-    texts.Edit3 = valueOr0(args, "gear");
-    texts.Edit1 = valueOr0(args, "rpm");
-    texts.Edit5 = valueOr0(args, "gps");
-    texts.CheckBox1 = args.cup;
+    WindowTexts texts = textsFrom(args);
     Calculator calculator;
     Reporter reporter;
     auto failure = runSpeedCommand(calculator, texts, reporter.warn(), format);

@@ -23,8 +23,7 @@ FormDesign form2Design() {
 
 } // namespace
 
-TForm2::TForm2(TApplication& application, const WindowSet&)
-    : TForm(application, form2Design()) {
+TForm2::TForm2(TApplication& application, const WindowSet&) : TForm(application, form2Design()) {
     QWidget* area = client();
     const QFont font = area->font();
     const auto label = [&](const char* name, int left, int top, const QString& text,
@@ -38,8 +37,8 @@ TForm2::TForm2(TApplication& application, const WindowSet&)
     Label2 = label("Label2", 8, 32,
                    QStringLiteral("Der Schlupf kann vorgegeben werden in % , dann wird die reale "
                                   "Geschwindigkeit berechnet"));
-    Label5 = label("Label5", 120, 72,
-                   QStringLiteral("Es müssen nur wenige Daten eingegeben werden."));
+    Label5 =
+        label("Label5", 120, 72, QStringLiteral("Es müssen nur wenige Daten eingegeben werden."));
     Label6 = label("Label6", 32, 96,
                    QStringLiteral("Die Propellersteigung  , Die Getriebeuntersetzung , die "
                                   "Drehzahl und der Schlupf."));
@@ -51,8 +50,8 @@ TForm2::TForm2(TApplication& application, const WindowSet&)
     Label9 = label("Label9", 80, 144,
                    QStringLiteral("eingegeben. Bei  16:29 ist es dann \" 1,8125 \" - nur als "
                                   "Beispiel."));
-    Label20 = label("Label20", 144, 176, QStringLiteral("Der Schlupf ist mindestens 6% gross! "),
-                    clRed);
+    Label20 =
+        label("Label20", 144, 176, QStringLiteral("Der Schlupf ist mindestens 6% gross! "), clRed);
     Label10 = label("Label10", 40, 200,
                     QStringLiteral("An dieser Stelle möchte ich noch einmal darauf hinweisen , "
                                    "daß ich nicht für"));
@@ -80,6 +79,8 @@ TForm2::TForm2(TApplication& application, const WindowSet&)
                      [this] { dispatch([this] { Button1Click(Button1); }); });
 }
 
-void TForm2::Button1Click(QObject*) { Close(); }
+void TForm2::Button1Click(QObject*) {
+    Close();
+}
 
 } // namespace velkaro

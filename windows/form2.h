@@ -14,7 +14,7 @@ struct WindowSet;
 // The usage information: what the program computes, what it needs, a
 // disclaimer and the contact line. Closed by its button or the title bar.
 class TForm2 : public TForm {
-public:
+  public:
     TForm2(TApplication& application, const WindowSet& windows);
 
     QPushButton* Button1;

@@ -43,8 +43,8 @@ TForm3::TForm3(TApplication& application, const WindowSet& windows)
     QWidget* area = client();
     const QFont buttonFont = vclFont(QStringLiteral("Arial"), 27);
 
-    Button1 = makeButton(area, "Button1", QRect(237, 482, 106, 32), QStringLiteral("close"),
-                         buttonFont);
+    Button1 =
+        makeButton(area, "Button1", QRect(237, 482, 106, 32), QStringLiteral("close"), buttonFont);
     Button1->setAccessibleDescription(QStringLiteral("Schließt die Propeller-Infos"));
 
     ListBox1 = place(new QListWidget(area), "ListBox1", QRect(46, 16, 657, 433));
@@ -65,8 +65,8 @@ TForm3::TForm3(TApplication& application, const WindowSet& windows)
         item->setSizeHint(QSize(0, 17)); // lines 17 px high, as designed
     }
 
-    Button2 = makeButton(area, "Button2", QRect(366, 482, 104, 32), QStringLiteral("Bilder"),
-                         buttonFont);
+    Button2 =
+        makeButton(area, "Button2", QRect(366, 482, 104, 32), QStringLiteral("Bilder"), buttonFont);
     Button2->setAccessibleDescription(
         QStringLiteral("Zeigt Bilder zu Rake, Ventilationsöffnung und Cup"));
 
@@ -80,8 +80,12 @@ TForm3::TForm3(TApplication& application, const WindowSet& windows)
                      [this] { dispatch([this] { Button2Click(Button2); }); });
 }
 
-void TForm3::Button1Click(QObject*) { Close(); }
+void TForm3::Button1Click(QObject*) {
+    Close();
+}
 
-void TForm3::Button2Click(QObject*) { windows_.Form4->ShowModal(); }
+void TForm3::Button2Click(QObject*) {
+    windows_.Form4->ShowModal();
+}
 
 } // namespace velkaro

@@ -14,7 +14,7 @@ struct WindowSet;
 // The propeller information: the propeller text, one list item per line.
 // "Bilder" shows the pictures window on top of it.
 class TForm3 : public TForm {
-public:
+  public:
     TForm3(TApplication& application, const WindowSet& windows);
 
     QPushButton* Button1;
@@ -24,7 +24,7 @@ public:
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
 
-private:
+  private:
     // Held by reference: the pictures window is created after this one.
     const WindowSet& windows_;
 };

@@ -34,8 +34,7 @@ TImage* makePicture(QWidget* parent, const char* name, const QRect& geometry, bo
 
 } // namespace
 
-TForm4::TForm4(TApplication& application, const WindowSet&)
-    : TForm(application, form4Design()) {
+TForm4::TForm4(TApplication& application, const WindowSet&) : TForm(application, form4Design()) {
     QWidget* area = client();
 
     Button1 = makeButton(area, "Button1", QRect(408, 600, 97, 41), QStringLiteral("Close"),
@@ -44,15 +43,15 @@ TForm4::TForm4(TApplication& application, const WindowSet&)
 
     // Picture 1 keeps its own size, centred: it is taller than its control,
     // so its top and bottom rows are cut off.
-    Image1 = makePicture(area, "Image1", QRect(480, 24, 281, 321), false, true,
-                         "pictures/picture1.jpg",
-                         QStringLiteral("Propeller mit Rake und Ventilationsöffnung"));
-    Image2 = makePicture(area, "Image2", QRect(128, 24, 353, 321), true, false,
-                         "pictures/picture2.jpg",
-                         QStringLiteral("Cup: polierte Blattkante mit aufgebogenem Rand"));
-    Image3 = makePicture(area, "Image3", QRect(264, 360, 369, 225), true, false,
-                         "pictures/picture3.jpg",
-                         QStringLiteral("Cup: aufgebogene Hinterkante eines Propellerblatts"));
+    Image1 =
+        makePicture(area, "Image1", QRect(480, 24, 281, 321), false, true, "pictures/picture1.jpg",
+                    QStringLiteral("Propeller mit Rake und Ventilationsöffnung"));
+    Image2 =
+        makePicture(area, "Image2", QRect(128, 24, 353, 321), true, false, "pictures/picture2.jpg",
+                    QStringLiteral("Cup: polierte Blattkante mit aufgebogenem Rand"));
+    Image3 =
+        makePicture(area, "Image3", QRect(264, 360, 369, 225), true, false, "pictures/picture3.jpg",
+                    QStringLiteral("Cup: aufgebogene Hinterkante eines Propellerblatts"));
 
     setFirstFocus(Button1);
 
@@ -60,6 +59,8 @@ TForm4::TForm4(TApplication& application, const WindowSet&)
                      [this] { dispatch([this] { Button1Click(Button1); }); });
 }
 
-void TForm4::Button1Click(QObject*) { Close(); }
+void TForm4::Button1Click(QObject*) {
+    Close();
+}
 
 } // namespace velkaro

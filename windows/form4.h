@@ -14,7 +14,7 @@ struct WindowSet;
 // The pictures of rake, a ventilation hole and cup, shown on top of the
 // propeller information.
 class TForm4 : public TForm {
-public:
+  public:
     TForm4(TApplication& application, const WindowSet& windows);
 
     QPushButton* Button1;

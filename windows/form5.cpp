@@ -19,13 +19,15 @@ FormDesign form5Design() {
     design.designedPosition = QPoint(515, 318);
     design.color = clBtnFace;
     design.font = vclFont(QStringLiteral("MS Sans Serif"), 10);
+    // The substitute face runs wider than the bitmap face the lines were set
+    // in; a hair tighter keeps the longest line inside the margin.
+    design.font.setLetterSpacing(QFont::PercentageSpacing, 99);
     return design;
 }
 
 } // namespace
 
-TForm5::TForm5(TApplication& application, const WindowSet&)
-    : TForm(application, form5Design()) {
+TForm5::TForm5(TApplication& application, const WindowSet&) : TForm(application, form5Design()) {
     QWidget* area = client();
     const QFont font = area->font();
     const auto label = [&](const char* name, int top, const QString& text) {
@@ -33,14 +35,15 @@ TForm5::TForm5(TApplication& application, const WindowSet&)
     };
 
     Label1 = label("Label1", 7, QStringLiteral("05.02.2006 - Erste lauffähige Version"));
-    Label2 = label("Label2", 33, QStringLiteral("09.10.2006 - kleine Verbesserungen implementiert"));
+    Label2 =
+        label("Label2", 33, QStringLiteral("09.10.2006 - kleine Verbesserungen implementiert"));
     Label3 = label("Label3", 46,
                    QStringLiteral("( Das \" cupping \" des Props kann mit einbezogen werden! )"));
     Label4 = label("Label4", 78,
                    QStringLiteral("06.01.2008 - Nun ist es möglich, die Daten abzuspeichern und"));
     Label5 = label("Label5", 98, QStringLiteral("wieder zu laden!"));
-    Label6 = label("Label6", 120,
-                   QStringLiteral("30.07.2008 - Eine Motor-Liste wurde hinzugefügt !"));
+    Label6 =
+        label("Label6", 120, QStringLiteral("30.07.2008 - Eine Motor-Liste wurde hinzugefügt !"));
 
     Button1 = makeButton(area, "Button1", QRect(104, 241, 111, 26), QStringLiteral("close"),
                          vclFont(QStringLiteral("MS Sans Serif"), 16));
@@ -51,6 +54,8 @@ TForm5::TForm5(TApplication& application, const WindowSet&)
                      [this] { dispatch([this] { Button1Click(Button1); }); });
 }
 
-void TForm5::Button1Click(QObject*) { Close(); }
+void TForm5::Button1Click(QObject*) {
+    Close();
+}
 
 } // namespace velkaro

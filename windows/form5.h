@@ -14,7 +14,7 @@ struct WindowSet;
 // The version history. A tool window without title-bar buttons: its button
 // is the only way to close it.
 class TForm5 : public TForm {
-public:
+  public:
     TForm5(TApplication& application, const WindowSet& windows);
 
     QPushButton* Button1;

@@ -36,8 +36,7 @@ QString motorList() {
 
 } // namespace
 
-TForm6::TForm6(TApplication& application, const WindowSet&)
-    : TForm(application, form6Design()) {
+TForm6::TForm6(TApplication& application, const WindowSet&) : TForm(application, form6Design()) {
     QWidget* area = client();
 
     Button1 = makeButton(area, "Button1", QRect(120, 568, 113, 33), QStringLiteral("close"),
@@ -73,6 +72,8 @@ TForm6::TForm6(TApplication& application, const WindowSet&)
                      [this] { dispatch([this] { Button1Click(Button1); }); });
 }
 
-void TForm6::Button1Click(QObject*) { Close(); }
+void TForm6::Button1Click(QObject*) {
+    Close();
+}
 
 } // namespace velkaro

@@ -15,7 +15,7 @@ struct WindowSet;
 // The outboard motor list: 865 tab-separated lines of brand, family, power,
 // model year and gear ratio, for the eye only.
 class TForm6 : public TForm {
-public:
+  public:
     TForm6(TApplication& application, const WindowSet& windows);
 
     QPushButton* Button1;

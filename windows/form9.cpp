@@ -47,7 +47,9 @@ TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometr
     }
 }
 
-int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+int TRadioGroup::ItemIndex() const {
+    return group_->checkedId();
+}
 
 void TRadioGroup::setItemIndex(int index) {
     if (QAbstractButton* chosen = group_->button(index)) {
@@ -66,10 +68,11 @@ QRadioButton* TRadioGroup::item(int index) const {
     return static_cast<QRadioButton*>(group_->button(index));
 }
 
-int TRadioGroup::count() const { return static_cast<int>(group_->buttons().size()); }
+int TRadioGroup::count() const {
+    return static_cast<int>(group_->buttons().size());
+}
 
-TForm9::TForm9(TApplication& application, const WindowSet&)
-    : TForm(application, form9Design()) {
+TForm9::TForm9(TApplication& application, const WindowSet&) : TForm(application, form9Design()) {
     RadioGroup1 = new TRadioGroup(
         client(), "RadioGroup1", QRect(20, 16, 209, 249), QStringLiteral("Bootstyp wählen"),
         {QStringLiteral("leichter gleiter"), QStringLiteral("gleiter"), QStringLiteral("cruiser")},

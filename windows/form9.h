@@ -15,7 +15,7 @@ struct WindowSet;
 // A captioned group of exclusive choices in one column, spread evenly over
 // the height below the caption. ItemIndex is the chosen item, -1 for none.
 class TRadioGroup : public QGroupBox {
-public:
+  public:
     TRadioGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
                 const QStringList& items, const QFont& font);
 
@@ -24,14 +24,14 @@ public:
     QRadioButton* item(int index) const;
     int count() const;
 
-private:
+  private:
     QButtonGroup* group_;
 };
 
 // The boat type choice. The choice is kept while the program runs and is
 // read nowhere else.
 class TForm9 : public TForm {
-public:
+  public:
     TForm9(TApplication& application, const WindowSet& windows);
 
     TRadioGroup* RadioGroup1;

@@ -39,6 +39,17 @@ Qt::WindowFlags flagsFor(const FormDesign& design) {
     return flags;
 }
 
+// Centres the window's outer size on the desktop spanning all monitors,
+// never left of or above its corner.
+void centreOnDesktop(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->virtualGeometry();
+        const QSize outer = window.frameGeometry().size();
+        window.move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
+                    desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
+    }
+}
+
 } // namespace
 
 TForm::TForm(TApplication& application, const FormDesign& design)
@@ -86,12 +97,8 @@ void TForm::placeForFirstShowing() {
     shownBefore_ = true;
     if (design_.placement == FirstPlacement::Designed) {
         move(design_.designedPosition);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The desktop spanning all monitors; never left of or above its corner.
-        const QRect desktop = screen->virtualGeometry();
-        const QSize outer = frameGeometry().size();
-        move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
-             desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
+    } else {
+        centreOnDesktop(*this);
     }
     if (firstFocus_) {
         firstFocus_->setFocus(Qt::OtherFocusReason);
@@ -99,6 +106,7 @@ void TForm::placeForFirstShowing() {
 }
 
 int TForm::ShowModal() {
+    const bool firstShowing = !shownBefore_;
     placeForFirstShowing();
     setWindowModality(Qt::ApplicationModal);
     show();
@@ -108,6 +116,10 @@ int TForm::ShowModal() {
         if (!frame.isEmpty() && size() == design_.outerSize) {
             resize(design_.outerSize - frame);
         }
+    }
+    if (firstShowing && design_.placement == FirstPlacement::DesktopCenter) {
+        // Centred again now that the frame, and so the outer size, is known.
+        centreOnDesktop(*this);
     }
     raise();
     activateWindow();

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace velkaro {
 namespace {
@@ -132,6 +134,43 @@ TEST(ErrorBoxText, AddsFullStopAfterCharactersAbovePoint) {
     EXPECT_EQ(errorBoxText("0"), "0.");
     EXPECT_EQ(errorBoxText("Größe"), "Größe.");
     EXPECT_EQ(errorBoxText(""), "");
+}
+
+} // namespace
+} // namespace velkaro
+
+namespace velkaro {
+namespace {
+
+// Sets the locale variables for one test and puts them back after it.
+class LocaleEnvironment : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+        }
+    }
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(LocaleEnvironment, SeparatorFollowsThePosixOrder) {
+    EXPECT_EQ(decimalSeparatorFromEnvironment(), '.') << "nothing set";
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_EQ(decimalSeparatorFromEnvironment(), ',') << "LANG";
+    ::setenv("LC_NUMERIC", "en_GB.UTF-8", 1);
+    EXPECT_EQ(decimalSeparatorFromEnvironment(), '.') << "LC_NUMERIC before LANG";
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    EXPECT_EQ(decimalSeparatorFromEnvironment(), ',') << "LC_ALL before all";
+    ::setenv("LC_ALL", "xx_NOWHERE", 1);
+    EXPECT_EQ(decimalSeparatorFromEnvironment(), '.') << "unknown locale";
 }
 
 } // namespace

@@ -9,6 +9,17 @@
 
 namespace velkaro::testing {
 
+namespace {
+
+// Clicks through the window system, as a user does, so a window that a modal
+// window above it blocks does not get the click.
+void clickOnScreen(QWidget* button) {
+    QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(button->window(), button->rect().center()));
+}
+
+} // namespace
+
 void WindowsTest::propellerListHoldsTheText() {
     QListWidget* list = windows_->form3->ListBox1;
     QCOMPARE(list->count(), 82);
@@ -18,12 +29,15 @@ void WindowsTest::propellerListHoldsTheText() {
     QCOMPARE(list->item(50)->text(), "  Die Bezeichnung \" 13 1/2 x 21 \" bedeutet daß der "
                                      "Propeller einen Durchmesser");
     QCOMPARE(list->item(81)->text(), "  etwas schneller vonstatten.");
+    // Text width inside the frame and beside the vertical scroll bar.
+    const int textWidth =
+        list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width();
     int emptyLines = 0;
     for (int row = 0; row < list->count(); ++row) {
         const QString line = list->item(row)->text();
         emptyLines += line.isEmpty() ? 1 : 0;
         // The list neither wraps nor scrolls sideways: every line must fit.
-        QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= list->viewport()->width(),
+        QVERIFY2(list->fontMetrics().horizontalAdvance(line) <= textWidth,
                  qPrintable(QStringLiteral("line %1 is too wide").arg(row + 1)));
     }
     QCOMPARE(emptyLines, 6);
@@ -76,9 +90,9 @@ void WindowsTest::picturesStackOnPropellerInfo() {
                 showing.picturesPresent = !pictures->Image1->picture().isNull() &&
                                           !pictures->Image2->picture().isNull() &&
                                           !pictures->Image3->picture().isNull();
-                click(info->Button1); // beneath the pictures: must not close
+                clickOnScreen(info->Button1); // beneath the pictures: must not close
                 showing.infoTookNoInput = info->isVisible();
-                click(pictures->Button1);
+                clickOnScreen(pictures->Button1);
             });
             click(info->Button2); // returns once the pictures are closed
             showing.picturesClosed = !pictures->isVisible();
@@ -117,7 +131,8 @@ void WindowsTest::picturePlacement() {
     QFETCH(QSize, pictureSize);
     QFETCH(QRect, drawn);
     const TForm4* pictures = windows_->form4.get();
-    const TImage* picture = std::array{pictures->Image1, pictures->Image2, pictures->Image3}[image - 1];
+    const TImage* picture =
+        std::array{pictures->Image1, pictures->Image2, pictures->Image3}[image - 1];
     QCOMPARE(picture->picture().size(), pictureSize);
     const PictureRect placed = picture->drawnRect();
     QCOMPARE(QRect(placed.left, placed.top, placed.width, placed.height), drawn);

@@ -65,7 +65,9 @@ template <class Control = QWidget> Control* control(TForm* form, const QString& 
     return form->findChild<Control*>(name);
 }
 
-inline void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+inline void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
 
 // Closes the window the way its user can: by its button, else by the title bar.
 inline void closeItsWay(TForm* form) {
@@ -100,7 +102,7 @@ inline ModalRun showModally(TForm* form, std::function<void()> step) {
 class WindowsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { windows_ = std::make_unique<ReferenceWindows>(); }
     void cleanup() {
         // No handler may have failed into the error box.
@@ -146,7 +148,7 @@ private slots:
     void boatTypeKeepsSelection_data();
     void boatTypeKeepsSelection();
 
-private:
+  private:
     TForm* form(const char* name) const { return windows_->byName(QLatin1String(name)); }
     std::unique_ptr<ReferenceWindows> windows_;
 };

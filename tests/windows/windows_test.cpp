@@ -116,9 +116,8 @@ void WindowsTest::firstPlacement() {
     QPoint expected = designed;
     if (expected.isNull()) {
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        expected = desktop.topLeft() +
-                   QPoint(std::max(0, (desktop.width() - frame.width()) / 2),
-                          std::max(0, (desktop.height() - frame.height()) / 2));
+        expected = desktop.topLeft() + QPoint(std::max(0, (desktop.width() - frame.width()) / 2),
+                                              std::max(0, (desktop.height() - frame.height()) / 2));
     }
     QCOMPARE(frame.topLeft(), expected);
 }
@@ -297,20 +296,39 @@ void WindowsTest::accessibleNames_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("accessibleName");
-    QTest::newRow("propeller text") << "Form3" << "ListBox1" << "Propeller-Infos";
-    QTest::newRow("Form3 close") << "Form3" << "Button1" << "close";
-    QTest::newRow("Form3 pictures") << "Form3" << "Button2" << "Bilder";
-    QTest::newRow("rake picture")
-        << "Form4" << "Image1" << "Propeller mit Rake und Ventilationsöffnung";
-    QTest::newRow("first cup picture")
-        << "Form4" << "Image2" << "Cup: polierte Blattkante mit aufgebogenem Rand";
-    QTest::newRow("second cup picture")
-        << "Form4" << "Image3" << "Cup: aufgebogene Hinterkante eines Propellerblatts";
-    QTest::newRow("Form4 close") << "Form4" << "Button1" << "Close";
-    QTest::newRow("motor list") << "Form6" << "Memo1" << "Außenbordmotoren mit Getriebeuntersetzung";
-    QTest::newRow("boat type group") << "Form9" << "RadioGroup1" << "Bootstyp wählen";
-    QTest::newRow("Form2 close") << "Form2" << "Button1" << "Close";
-    QTest::newRow("Form5 close") << "Form5" << "Button1" << "close";
+    QTest::newRow("propeller text") << "Form3"
+                                    << "ListBox1"
+                                    << "Propeller-Infos";
+    QTest::newRow("Form3 close") << "Form3"
+                                 << "Button1"
+                                 << "close";
+    QTest::newRow("Form3 pictures") << "Form3"
+                                    << "Button2"
+                                    << "Bilder";
+    QTest::newRow("rake picture") << "Form4"
+                                  << "Image1"
+                                  << "Propeller mit Rake und Ventilationsöffnung";
+    QTest::newRow("first cup picture") << "Form4"
+                                       << "Image2"
+                                       << "Cup: polierte Blattkante mit aufgebogenem Rand";
+    QTest::newRow("second cup picture") << "Form4"
+                                        << "Image3"
+                                        << "Cup: aufgebogene Hinterkante eines Propellerblatts";
+    QTest::newRow("Form4 close") << "Form4"
+                                 << "Button1"
+                                 << "Close";
+    QTest::newRow("motor list") << "Form6"
+                                << "Memo1"
+                                << "Außenbordmotoren mit Getriebeuntersetzung";
+    QTest::newRow("boat type group") << "Form9"
+                                     << "RadioGroup1"
+                                     << "Bootstyp wählen";
+    QTest::newRow("Form2 close") << "Form2"
+                                 << "Button1"
+                                 << "Close";
+    QTest::newRow("Form5 close") << "Form5"
+                                 << "Button1"
+                                 << "close";
 }
 
 void WindowsTest::accessibleNames() {
