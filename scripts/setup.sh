@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev

@@ -10,7 +10,7 @@ int TApplication::Run() {
     if (!MainForm) {
         return 1;
     }
-    MainForm->show();
+    MainForm->Show();
     MainForm->activateWindow();
     return QApplication::exec();
 }

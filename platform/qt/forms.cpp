@@ -105,22 +105,44 @@ void TForm::placeForFirstShowing() {
     }
 }
 
-int TForm::ShowModal() {
+void TForm::Show() {
     const bool firstShowing = !shownBefore_;
     placeForFirstShowing();
-    setWindowModality(Qt::ApplicationModal);
     show();
-    if (design_.outerSize.isValid()) {
-        // The frame is known now: make the whole window the designed size.
-        const QSize frame = frameGeometry().size() - size();
-        if (!frame.isEmpty() && size() == design_.outerSize) {
-            resize(design_.outerSize - frame);
-        }
+    // The frame is known only once the window manager has framed the window,
+    // which may be now or a little later.
+    fitToFramePending_ = firstShowing && (design_.outerSize.isValid() ||
+                                          design_.placement == FirstPlacement::DesktopCenter);
+    fitToFrame();
+}
+
+void TForm::fitToFrame() {
+    const QSize frame = frameGeometry().size() - size();
+    if (!fitToFramePending_ || frame.isEmpty()) {
+        return;
     }
-    if (firstShowing && design_.placement == FirstPlacement::DesktopCenter) {
-        // Centred again now that the frame, and so the outer size, is known.
+    fitToFramePending_ = false;
+    if (design_.outerSize.isValid()) {
+        resize(design_.outerSize - frame);
+    }
+    if (design_.placement == FirstPlacement::DesktopCenter) {
         centreOnDesktop(*this);
     }
+}
+
+bool TForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (fitToFramePending_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate)) {
+        fitToFrame();
+    }
+    return handled;
+}
+
+int TForm::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    Show();
     raise();
     activateWindow();
     QEventLoop loop;

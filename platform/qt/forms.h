@@ -49,6 +49,10 @@ public:
     QWidget* client() const { return client_; }
     TApplication& application() const { return application_; }
 
+    // Shows the window (placed as designed at the first showing, later where
+    // it was left) and returns.
+    void Show();
+
     // Shows the window and runs a nested loop until it closes; the other
     // windows take no input meanwhile. Returns the modal result (2, cancel).
     int ShowModal();
@@ -72,9 +76,13 @@ protected:
     void setFirstFocus(QWidget* control) { firstFocus_ = control; }
 
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void placeForFirstShowing();
+    // Makes a designed outer size and a centred place true once the frame's
+    // size is known.
+    void fitToFrame();
 
     TApplication& application_;
     FormDesign design_;
@@ -83,6 +91,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     bool shownBefore_ = false;
     bool closingByCommand_ = false;
+    bool fitToFramePending_ = false;
 };
 
 } // namespace velkaro

@@ -16,6 +16,7 @@ import subprocess
 import sys
 from fractions import Fraction
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import velkaro_model as model  # noqa: E402
 
@@ -159,7 +160,8 @@ EXTREMES = [
     "-92233720368547758.08", "92233720368547758.075",
     "0.0001", "0.00009999999999999999", "0.0000999999999999999999", "0.00010000000000000001",
     "999999999999999", "999999999999999.9", "999999999999999.4", "1000000000000005",
-    "1000000000000015", "123456789012345678", "1e15", "1e-4", "1e-5", "0.1",
+    "1000000000000015", "100000000000000.5", "100000000000001.5", "123456789012345678",
+    "1e15", "1e-4", "1e-5", "0.1",
     "0.30000000000000004", "1234567890.12345678",
     "92233720368547744", "-92233720368547744", "92233720368547752",
     "\t21", "21\t", "2\t1", "\u00a021", "21\r", "\n5", "\uff121",
@@ -259,6 +261,9 @@ PINNED_TEXT = ('{"Edit1": "5500", "Edit2": "10", "Edit3": "2", "Edit4": "21", "E
                '"StaticText3": "42.77", "StaticText5": "0", "warning": null, "error": null}')
 
 
+MAX_REPORTS = 10  # detailed mismatch reports; the rest are only counted
+
+
 def run_cli(cli, separator, sessions):
     text = "".join(json.dumps(line) + "\n" for lines in sessions for line in lines)
     proc = subprocess.run([cli, "--decimal-separator", separator, "replay"],
@@ -305,11 +310,13 @@ def main():
                     passed += 1
                     continue
                 failed += 1
-                print("MISMATCH (separator %r), line %d of this session:" % (separator, index + 1))
-                for shown in lines[:index + 1]:
-                    print("  in  " + json.dumps(shown, ensure_ascii=False))
-                print("  expected " + json.dumps(expected, ensure_ascii=False))
-                print("  actual   " + got_text)
+                if failed <= MAX_REPORTS:
+                    print("MISMATCH (separator %r), line %d of this session:"
+                          % (separator, index + 1))
+                    for shown in lines[:index + 1]:
+                        print("  in  " + json.dumps(shown, ensure_ascii=False))
+                    print("  expected " + json.dumps(expected, ensure_ascii=False))
+                    print("  actual   " + got_text)
                 # The rest of the session depends on this line: skip it.
                 position += len(lines) - index - 1
                 break
