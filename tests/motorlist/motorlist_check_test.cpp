@@ -1,9 +1,10 @@
 // Checks the shape of the built-in outboard motor list: counts, field forms, order of the runs,
 // places of the empty and repeated lines. A ratio can be corrected freely as long as these hold.
+#include "resources/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QFile>
 
 #include <algorithm>
 #include <cstddef>
@@ -12,22 +13,9 @@
 #include <string>
 #include <vector>
 
-// The resources live in a static library, so nothing registers them for us. Outside the
-// namespace because Q_INIT_RESOURCE declares a global function where it stands.
-static void registerVelkaroResources() {
-    Q_INIT_RESOURCE(velkaro);
-}
-
 namespace {
 
-QByteArray motorListBytes() {
-    registerVelkaroResources();
-    QFile file(QStringLiteral(":/motorlist.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
+QByteArray motorListBytes() { return velkaro::resourceBytes(QStringLiteral("motorlist.txt")); }
 
 bool allDigits(const std::string& text) {
     return !text.empty() &&

@@ -1,6 +1,7 @@
+#include "resources/resources.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -8,22 +9,9 @@
 #include <string>
 #include <vector>
 
-// The resources live in a static library, so nothing registers them for us. Outside the
-// namespace because Q_INIT_RESOURCE declares a global function where it stands.
-static void registerVelkaroResources() {
-    Q_INIT_RESOURCE(velkaro);
-}
-
 namespace {
 
-QByteArray propellerBytes() {
-    registerVelkaroResources();
-    QFile file(QStringLiteral(":/propeller.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
+QByteArray propellerBytes() { return velkaro::resourceBytes(QStringLiteral("propeller.txt")); }
 
 // The text's lines, numbered from 1 by the callers; the final newline ends line 82.
 QStringList propellerLines() {
