@@ -31,10 +31,10 @@ camera {
   sky Out
   right x up y angle CA
   #if (Blur)
-    aperture 0.035
+    aperture 0.018
     focal_point Target
-    blur_samples 24, 64
-    confidence 0.9 variance 1/512
+    blur_samples 9, 20
+    confidence 0.85 variance 1/256
   #end
 }
 
@@ -64,7 +64,7 @@ Closeup_Backdrop(Cam, Target, 4, 2.5, 1.0)
 #declare PL = Prop_Pt(0.72, 0.90, 0);
 #declare RL = Closeup_Mirror(Cam, PL, Closeup_Normal(0.72, 0.90, 0));
 light_source { PL + 8*RL rgb <1.0,0.97,0.92>
-  area_light 0.6*Out, 0.6*Chord, 3, 3 adaptive 1 orient circular }
+}
 light_source { Cam + 3*Out - 2*Face rgb <0.25,0.27,0.30> shadowless }
 
 object { Propeller texture { Closeup_Steel } }

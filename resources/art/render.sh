@@ -31,7 +31,6 @@ jpeg "$TMP/banner_s.png" "$RES/banner.jpg" 88
 # icon: transparent render, reduced to 70x96 with a 256-colour palette
 $POV +UA -W280 -H384 +O"$TMP/icon.png" icon.pov
 convert "$TMP/icon.png" -filter Lanczos -resize 70x96! -colors 256 PNG8:"$RES/icon.png"
-convert "$RES/icon.png" -colors 256 "$RES/icon.ico"
 
 # propeller side view with rake and ventilation hole labels
 $POV -W500 -H700 +O"$TMP/p1.png" picture1.pov
