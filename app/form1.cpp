@@ -35,8 +35,12 @@ FormDesign mainWindowDesign() {
     return design;
 }
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
-std::string toUtf8(const QString& text) { return text.toStdString(); }
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+std::string toUtf8(const QString& text) {
+    return text.toStdString();
+}
 
 } // namespace
 
@@ -63,8 +67,7 @@ void TForm1::buildControls(const WebLink& link) {
     Image1->setAccessibleDescription(QStringLiteral("Bild"));
 
     // A window of its own, so it lies on top of the banner.
-    StaticText4 = place(new TLinkText(link.caption, area), "StaticText4",
-                        QRect(160, 136, 403, 40));
+    StaticText4 = place(new TLinkText(link.caption, area), "StaticText4", QRect(160, 136, 403, 40));
     StaticText4->setFont(vclFont(QStringLiteral("Arial"), 32, fsUnderline));
     StaticText4->setAutoFillBackground(true);
     QPalette linkColours = StaticText4->palette();
@@ -85,9 +88,9 @@ void TForm1::buildControls(const WebLink& link) {
                       QRect(234, 189, 131, 20));
     CheckBox1->setFont(labelFont(15));
     CheckBox1->setAccessibleName(CheckBox1->text());
-    Label14 = label("Label14", 380, 189,
-                    QStringLiteral("ALLE Änderungen IMMER mit \" neu berechnen bestätigen!!!!!!!"),
-                    15);
+    Label14 =
+        label("Label14", 380, 189,
+              QStringLiteral("ALLE Änderungen IMMER mit \" neu berechnen bestätigen!!!!!!!"), 15);
 
     Label1 = label("Label1", 104, 192, QStringLiteral("Steigung  / pitch"), 16);
     Edit4 = makeEdit(area, "Edit4", QRect(0, 192, 81, 21), QStringLiteral("0"),
@@ -107,18 +110,18 @@ void TForm1::buildControls(const WebLink& link) {
     Label9 = label("Label9", 512, 296, QStringLiteral("GPS measured Speed"), 15);
 
     const QFont resultFont = labelFont(23);
-    StaticText1 = new TStaticText(area, "StaticText1", QRect(0, 328, 152, 33),
-                                  QStringLiteral("0"), resultFont, QStringLiteral("km/h"));
+    StaticText1 = new TStaticText(area, "StaticText1", QRect(0, 328, 152, 33), QStringLiteral("0"),
+                                  resultFont, QStringLiteral("km/h"));
     Label10 = label("Label10", 184, 336, QStringLiteral("km/h"), 16);
-    StaticText2 = new TStaticText(area, "StaticText2", QRect(0, 368, 153, 33),
-                                  QStringLiteral("0"), resultFont, QStringLiteral("mph"));
+    StaticText2 = new TStaticText(area, "StaticText2", QRect(0, 368, 153, 33), QStringLiteral("0"),
+                                  resultFont, QStringLiteral("mph"));
     Label12 = label("Label12", 184, 376, QStringLiteral("mph"), 16);
-    StaticText3 = new TStaticText(area, "StaticText3", QRect(0, 408, 153, 33),
-                                  QStringLiteral("0"), resultFont, QStringLiteral("Knoten"));
+    StaticText3 = new TStaticText(area, "StaticText3", QRect(0, 408, 153, 33), QStringLiteral("0"),
+                                  resultFont, QStringLiteral("Knoten"));
     Label11 = label("Label11", 184, 416, QStringLiteral("Knoten"), 16);
-    StaticText5 = new TStaticText(area, "StaticText5", QRect(344, 328, 144, 33),
-                                  QStringLiteral("0"), resultFont,
-                                  QStringLiteral("% Schlupf / slip"));
+    StaticText5 =
+        new TStaticText(area, "StaticText5", QRect(344, 328, 144, 33), QStringLiteral("0"),
+                        resultFont, QStringLiteral("% Schlupf / slip"));
     Label6 = label("Label6", 512, 336, QStringLiteral("% Schlupf / slip"), 16);
 
     Button1 = makeButton(area, "Button1", QRect(344, 392, 145, 41),
@@ -165,33 +168,37 @@ void TForm1::buildMenu() {
 }
 
 void TForm1::connectHandlers() {
-    const auto onClick = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
-        connect(button, &QPushButton::clicked, this,
-                [this, button, handler] { dispatch([&] { (this->*handler)(button); }); });
-    };
-    const auto onChoose = [this](QAction* action, void (TForm1::*handler)(QObject*)) {
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { dispatch([&] { (this->*handler)(action); }); });
-    };
     onClick(Button1, &TForm1::Button1Click);
     onClick(Button2, &TForm1::Button2Click);
-    onChoose(Laden1, &TForm1::Laden1Click);
-    onChoose(Speichern1, &TForm1::Speichern1Click);
-    onChoose(InfoszurBenutzungdesProgramms1, &TForm1::InfoszurBenutzungdesProgramms1Click);
-    onChoose(infosberPropeller1, &TForm1::infosberPropeller1Click);
-    onChoose(VersionsGeschichte1, &TForm1::VersionsGeschichte1Click);
-    onChoose(Ende1, &TForm1::Ende1Click);
-    onChoose(SpeedmitohneSchlupf1, &TForm1::SpeedmitohneSchlupf1Click);
-    onChoose(Schlupf1, &TForm1::Schlupf1Click);
+    onClick(Laden1, &TForm1::Laden1Click);
+    onClick(Speichern1, &TForm1::Speichern1Click);
+    onClick(InfoszurBenutzungdesProgramms1, &TForm1::InfoszurBenutzungdesProgramms1Click);
+    onClick(infosberPropeller1, &TForm1::infosberPropeller1Click);
+    onClick(VersionsGeschichte1, &TForm1::VersionsGeschichte1Click);
+    onClick(Ende1, &TForm1::Ende1Click);
+    onClick(SpeedmitohneSchlupf1, &TForm1::SpeedmitohneSchlupf1Click);
+    onClick(Schlupf1, &TForm1::Schlupf1Click);
     StaticText4->onClick = [this] { dispatch([this] { StaticText4Click(StaticText4); }); };
 }
 
-void TForm1::Button1Click(QObject*) { windows_.Form6->ShowModal(); }
-void TForm1::Button2Click(QObject*) { windows_.Form9->ShowModal(); }
-void TForm1::InfoszurBenutzungdesProgramms1Click(QObject*) { windows_.Form3->ShowModal(); }
-void TForm1::infosberPropeller1Click(QObject*) { windows_.Form2->ShowModal(); }
-void TForm1::VersionsGeschichte1Click(QObject*) { windows_.Form5->ShowModal(); }
-void TForm1::Ende1Click(QObject*) { Close(); }
+void TForm1::Button1Click(QObject*) {
+    windows_.Form6->ShowModal();
+}
+void TForm1::Button2Click(QObject*) {
+    windows_.Form9->ShowModal();
+}
+void TForm1::InfoszurBenutzungdesProgramms1Click(QObject*) {
+    windows_.Form3->ShowModal();
+}
+void TForm1::infosberPropeller1Click(QObject*) {
+    windows_.Form2->ShowModal();
+}
+void TForm1::VersionsGeschichte1Click(QObject*) {
+    windows_.Form5->ShowModal();
+}
+void TForm1::Ende1Click(QObject*) {
+    Close();
+}
 
 void TForm1::StaticText4Click(QObject*) {
     application().dialogs().openWebAddress(linkAddress_);
@@ -249,10 +256,18 @@ void TForm1::runCommand(std::optional<std::string> (*command)(Calculator&, Windo
     }
 }
 
-void TForm1::SpeedmitohneSchlupf1Click(QObject*) { runCommand(&runSpeedCommand); }
-void TForm1::Schlupf1Click(QObject*) { runCommand(&runSlipCommand); }
+void TForm1::SpeedmitohneSchlupf1Click(QObject*) {
+    runCommand(&runSpeedCommand);
+}
+void TForm1::Schlupf1Click(QObject*) {
+    runCommand(&runSlipCommand);
+}
 
-void TForm1::Laden1Click(QObject*) { loadPropMotorData(application().dialogs(), *this); }
-void TForm1::Speichern1Click(QObject*) { savePropMotorData(application().dialogs(), *this); }
+void TForm1::Laden1Click(QObject*) {
+    loadPropMotorData(application().dialogs(), *this);
+}
+void TForm1::Speichern1Click(QObject*) {
+    savePropMotorData(application().dialogs(), *this);
+}
 
 } // namespace velkaro

@@ -27,7 +27,7 @@ struct WebLink {
 // The main window: the entry fields, the results, the menu and the buttons
 // that open the reference windows. It owns the calculator.
 class TForm1 : public TForm {
-public:
+  public:
     TForm1(TApplication& application, const WindowSet& windows, const WebLink& link);
 
     TImage* Image1;
@@ -85,7 +85,7 @@ public:
 
     const Calculator& calculator() const { return calculator_; }
 
-private:
+  private:
     void buildControls(const WebLink& link);
     void buildMenu();
     void connectHandlers();

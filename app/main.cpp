@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
     QtDialogs dialogs(title);
     TApplication application(title, dialogs, format);
     const Program program(application, WebLink{QStringLiteral(VELKARO_LINK_CAPTION),
-                                                QUrl(QStringLiteral(VELKARO_LINK_URL))});
+                                               QUrl(QStringLiteral(VELKARO_LINK_URL))});
     return application.Run();
 }

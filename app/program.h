@@ -13,7 +13,7 @@ class TApplication;
 // Form5, Form6, Form9) and destroyed together when the program ends. Form1
 // becomes the application's main form.
 class Program {
-public:
+  public:
     Program(TApplication& application, const WebLink& link);
     ~Program();
     Program(const Program&) = delete;
@@ -22,7 +22,7 @@ public:
     const WindowSet& windows() const { return windows_; }
     TForm1& mainForm() const { return *windows_.Form1; }
 
-private:
+  private:
     WindowSet windows_;
 };
 

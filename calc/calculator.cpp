@@ -19,13 +19,14 @@ constexpr Extended kCmPerKm(100000.0);
 
 // Evaluates and stores one formula step; the target keeps its value when the
 // step fails. The expression runs inside the step, after its flags are cleared.
-template <class Expr>
-void assign(double& target, Expr expr) {
+template <class Expr> void assign(double& target, Expr expr) {
     FpStep step;
     target = step.store(expr());
 }
 
-void assignRounded(double& target) { target = roundTo2Decimals(target); }
+void assignRounded(double& target) {
+    target = roundTo2Decimals(target);
+}
 
 // Converts `text` into `target`; false (and `target` untouched) when the text
 // is no number or lies beyond the double range.
@@ -73,7 +74,8 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
     try {
         assign(s.pitchFactor, [&] { return (kInchToCm * s.pitch) * kMinutesPerHour; });
         assign(s.propellerRpm, [&] { return Extended(s.engineRpm) / s.gearRatio; });
-        assign(s.theoreticalSpeed, [&] { return (Extended(s.pitchFactor) * s.propellerRpm) / kCmPerKm; });
+        assign(s.theoreticalSpeed,
+               [&] { return (Extended(s.pitchFactor) * s.propellerRpm) / kCmPerKm; });
         assign(s.slipLoss, [&] { return (Extended(s.theoreticalSpeed) * s.slip) / kHundred; });
         s.cupped = cupped;
         assign(s.realSpeed, [&] { return Extended(s.theoreticalSpeed) - s.slipLoss; });
@@ -90,9 +92,9 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
         result.failure = failure.what();
         return result;
     }
-    result.outputs.speeds = SpeedResults{FloatToStr(s.realSpeed, format),
-                                         FloatToStr(s.speedMph, format),
-                                         FloatToStr(s.speedKnots, format)};
+    result.outputs.speeds =
+        SpeedResults{FloatToStr(s.realSpeed, format), FloatToStr(s.speedMph, format),
+                     FloatToStr(s.speedKnots, format)};
     return result;
 }
 
@@ -106,7 +108,8 @@ CommandResult<SlipOutputs> Calculator::slip(const std::string& gpsSpeed, const W
     CommandResult<SlipOutputs> result;
     try {
         assign(s.speedDifference, [&] { return Extended(s.theoreticalSpeed) - s.gpsSpeed; });
-        assign(s.computedSlip, [&] { return (Extended(s.speedDifference) * kHundred) / s.theoreticalSpeed; });
+        assign(s.computedSlip,
+               [&] { return (Extended(s.speedDifference) * kHundred) / s.theoreticalSpeed; });
         assignRounded(s.computedSlip);
         // Rounded only now: the slip above uses the GPS speed as converted.
         assignRounded(s.gpsSpeed);

@@ -11,21 +11,21 @@ namespace velkaro {
 // The program-wide calculator record: all zero at start, kept for the whole
 // run, changed only by the speed and slip commands.
 struct CalculatorState {
-    double pitch = 0;              // inches
-    double gearRatio = 0;          // engine turns per propeller turn
-    double engineRpm = 0;          // revolutions per minute
-    double slip = 0;               // percent, as assumed by the user
-    double pitchFactor = 0;        // 2.54 * pitch * 60
-    double propellerRpm = 0;       // engine rpm / gear ratio
-    double theoreticalSpeed = 0;   // km/h without slip, plus the cup bonus
-    double slipLoss = 0;           // km/h
-    bool cupped = false;           // whether the cup bonus applies
-    double realSpeed = 0;          // km/h
-    double speedMph = 0;           // real speed / 1.609
-    double speedKnots = 0;         // real speed / 1.852
-    double gpsSpeed = 0;           // km/h, as measured
-    double speedDifference = 0;    // theoretical less GPS speed
-    double computedSlip = 0;       // percent
+    double pitch = 0;            // inches
+    double gearRatio = 0;        // engine turns per propeller turn
+    double engineRpm = 0;        // revolutions per minute
+    double slip = 0;             // percent, as assumed by the user
+    double pitchFactor = 0;      // 2.54 * pitch * 60
+    double propellerRpm = 0;     // engine rpm / gear ratio
+    double theoreticalSpeed = 0; // km/h without slip, plus the cup bonus
+    double slipLoss = 0;         // km/h
+    bool cupped = false;         // whether the cup bonus applies
+    double realSpeed = 0;        // km/h
+    double speedMph = 0;         // real speed / 1.609
+    double speedKnots = 0;       // real speed / 1.852
+    double gpsSpeed = 0;         // km/h, as measured
+    double speedDifference = 0;  // theoretical less GPS speed
+    double computedSlip = 0;     // percent
 };
 
 // What the speed command reads: the texts of Edit4, Edit3, Edit1 and Edit2.
@@ -44,7 +44,7 @@ struct SpeedResults {
 };
 
 struct SpeedOutputs {
-    SpeedFields fieldsInUse; // always written, before any arithmetic
+    SpeedFields fieldsInUse;            // always written, before any arithmetic
     std::optional<SpeedResults> speeds; // absent after an arithmetic failure
 };
 
@@ -57,8 +57,7 @@ struct SlipOutputs {
 
 // Outputs written up to the point where the command ended, and the text of
 // the arithmetic failure that ended it early, if any.
-template <class Outputs>
-struct CommandResult {
+template <class Outputs> struct CommandResult {
     Outputs outputs;
     std::optional<std::string> failure;
 };
@@ -72,7 +71,7 @@ inline constexpr const char* kSlipWarning =
     "Bitte Komma benutzen und keine Buchstaben!! / Use commas and do not use letters";
 
 class Calculator {
-public:
+  public:
     // "Neu berechnen". `warn` is called at most once, after the conversions and
     // before any output; `cupped` is the check box as it stands after that.
     //   {"21", "2", "5500", "10"}, not cupped -> fields 21 2 5500 10, speeds 79.21 49.23 42.77
@@ -87,7 +86,7 @@ public:
 
     const CalculatorState& state() const { return state_; }
 
-private:
+  private:
     CalculatorState state_;
 };
 

@@ -10,12 +10,12 @@ namespace velkaro {
 // The main window's texts that the calculation commands read and write, by
 // the controls' names.
 struct WindowTexts {
-    std::string Edit1 = "0"; // engine speed, rpm
-    std::string Edit2 = "0"; // slip, percent
-    std::string Edit3 = "0"; // gear ratio
-    std::string Edit4 = "0"; // pitch, inches
-    std::string Edit5 = "0"; // GPS speed, km/h
-    bool CheckBox1 = false;  // propeller with cup
+    std::string Edit1 = "0";       // engine speed, rpm
+    std::string Edit2 = "0";       // slip, percent
+    std::string Edit3 = "0";       // gear ratio
+    std::string Edit4 = "0";       // pitch, inches
+    std::string Edit5 = "0";       // GPS speed, km/h
+    bool CheckBox1 = false;        // propeller with cup
     std::string StaticText1 = "0"; // km/h
     std::string StaticText2 = "0"; // mph
     std::string StaticText3 = "0"; // knots

@@ -3,8 +3,8 @@
 #include "platform/exceptions.h"
 #include "platform/numtext.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>

@@ -35,10 +35,11 @@ struct Program {
 };
 
 std::string* entryField(WindowTexts& texts, const std::string& name) {
-    const std::map<std::string, std::string WindowTexts::*> fields{
-        {"Edit1", &WindowTexts::Edit1}, {"Edit2", &WindowTexts::Edit2},
-        {"Edit3", &WindowTexts::Edit3}, {"Edit4", &WindowTexts::Edit4},
-        {"Edit5", &WindowTexts::Edit5}};
+    const std::map<std::string, std::string WindowTexts::*> fields{{"Edit1", &WindowTexts::Edit1},
+                                                                   {"Edit2", &WindowTexts::Edit2},
+                                                                   {"Edit3", &WindowTexts::Edit3},
+                                                                   {"Edit4", &WindowTexts::Edit4},
+                                                                   {"Edit5", &WindowTexts::Edit5}};
     const auto it = fields.find(name);
     return it == fields.end() ? nullptr : &(texts.*(it->second));
 }
@@ -180,16 +181,15 @@ std::string answer(const WindowTexts& t, const std::optional<std::string>& warni
         if (line.size() > 1) {
             line += ", ";
         }
-        line += json(key).dump() + ": " +
-                value.dump(-1, ' ', false, json::error_handler_t::replace);
+        line +=
+            json(key).dump() + ": " + value.dump(-1, ' ', false, json::error_handler_t::replace);
     }
     return line + "}";
 }
 
 } // namespace
 
-int runReplay(std::istream& in, std::ostream& out, std::ostream& err,
-              const NumberFormat& format) {
+int runReplay(std::istream& in, std::ostream& out, std::ostream& err, const NumberFormat& format) {
     Program program;
     std::string line;
     for (long number = 1; std::getline(in, line); ++number) {

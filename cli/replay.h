@@ -13,7 +13,6 @@ namespace velkaro {
 //   -> {"Edit1": "1000", ..., "StaticText1": "16", ..., "warning": null, "error": null}
 // Returns 0, or 2 after a malformed line (reported on `err` with its number;
 // the lines before it have been answered).
-int runReplay(std::istream& in, std::ostream& out, std::ostream& err,
-              const NumberFormat& format);
+int runReplay(std::istream& in, std::ostream& out, std::ostream& err, const NumberFormat& format);
 
 } // namespace velkaro

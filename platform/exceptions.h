@@ -8,54 +8,54 @@ namespace velkaro {
 // The failures a handler can end with. The standard error box shows what()
 // (see errorBoxText); the class tells which kind of failure it was.
 class Exception : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class EMathError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EInvalidOp : public EMathError {
-public:
+  public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
 };
 
 class EZeroDivide : public EMathError {
-public:
+  public:
     EZeroDivide() : EMathError("Floating point division by zero") {}
 };
 
 class EOverflow : public EMathError {
-public:
+  public:
     EOverflow() : EMathError("Floating point overflow") {}
 };
 
 // "'%s' is not a valid floating point value"
 class EConvertError : public Exception {
-public:
+  public:
     explicit EConvertError(const std::string& text)
         : Exception("'" + text + "' is not a valid floating point value") {}
 };
 
 // "Cannot create file %s"
 class EFCreateError : public Exception {
-public:
+  public:
     explicit EFCreateError(const std::string& fileName)
         : Exception("Cannot create file " + fileName) {}
 };
 
 // "Cannot open file %s"
 class EFOpenError : public Exception {
-public:
+  public:
     explicit EFOpenError(const std::string& fileName) : Exception("Cannot open file " + fileName) {}
 };
 
 // A file whose content cannot be what was asked of it (a truncated data file,
 // a write that did not reach the disk).
 class EFileError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 

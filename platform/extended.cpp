@@ -46,7 +46,9 @@ FpStep::FpStep() {
     std::fesetenv(FE_DFL_ENV);
 }
 
-FpStep::~FpStep() { std::fesetenv(&saved_); }
+FpStep::~FpStep() {
+    std::fesetenv(&saved_);
+}
 
 __attribute__((noinline)) double FpStep::store(Extended result) {
     // The x87 store to a double raises overflow for a value beyond the

@@ -19,7 +19,7 @@ namespace velkaro {
 // extended.cpp) so that the compiler cannot move them across the reading and
 // clearing of the floating-point status flags in FpStep.
 class Extended {
-public:
+  public:
     constexpr Extended() = default;
     constexpr Extended(double value) : value_(value) {} // exact
     constexpr explicit Extended(long double value) : value_(value) {}
@@ -38,7 +38,7 @@ public:
     friend Extended operator*(Extended a, Extended b);
     friend Extended operator/(Extended a, Extended b);
 
-private:
+  private:
     long double value_ = 0.0L;
 };
 
@@ -51,7 +51,7 @@ private:
 //
 //   FpStep step;  double q = step.store(Extended(1.0) / Extended(0.0));  // throws EZeroDivide
 class FpStep {
-public:
+  public:
     FpStep();
     ~FpStep();
     FpStep(const FpStep&) = delete;
@@ -64,7 +64,7 @@ public:
     //   roundToInt64(2.5) -> 2   roundToInt64(3.5) -> 4   roundToInt64(-2.5) -> -2
     std::int64_t roundToInt64(Extended value);
 
-private:
+  private:
     std::fenv_t saved_;
 };
 

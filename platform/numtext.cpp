@@ -25,7 +25,9 @@ char decimalSeparatorFromEnvironment() {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A C locale of our own: the process locale may have been set from the
 // environment (Qt does so), and strtold must not read the user's separator.

@@ -3,7 +3,9 @@
 #include <QFile>
 
 // Outside any namespace: Q_INIT_RESOURCE declares a global function.
-static void registerVelkaroResources() { Q_INIT_RESOURCE(velkaro); }
+static void registerVelkaroResources() {
+    Q_INIT_RESOURCE(velkaro);
+}
 
 namespace velkaro {
 
@@ -15,6 +17,15 @@ QByteArray resourceBytes(const QString& name) {
         return {};
     }
     return file.readAll();
+}
+
+QString resourceText(const QString& name) {
+    QString text = QString::fromUtf8(resourceBytes(name));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n'))) {
+        text.chop(1);
+    }
+    return text;
 }
 
 } // namespace velkaro

@@ -9,4 +9,9 @@ namespace velkaro {
 // Registers the resources of this static library on first use.
 QByteArray resourceBytes(const QString& name);
 
+// A built-in text file (UTF-8) as one string; the final line break ends the
+// last line rather than starting an empty one.
+//   resourceText("propeller.txt") -> "DURCHMESSER:\n ...\n  etwas schneller vonstatten."
+QString resourceText(const QString& name);
+
 } // namespace velkaro

@@ -75,8 +75,7 @@ TForm2::TForm2(TApplication& application, const WindowSet&) : TForm(application,
     Button1->setAccessibleDescription(QStringLiteral("Schließt die Infos zur Benutzung"));
     setFirstFocus(Button1);
 
-    QObject::connect(Button1, &QPushButton::clicked, this,
-                     [this] { dispatch([this] { Button1Click(Button1); }); });
+    onClick(Button1, &TForm2::Button1Click);
 }
 
 void TForm2::Button1Click(QObject*) {

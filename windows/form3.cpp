@@ -25,17 +25,6 @@ FormDesign form3Design() {
     return design;
 }
 
-// One item per line of the built-in text; a final line break ends the last
-// line rather than starting an empty one.
-QStringList textLines(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
-    }
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 TForm3::TForm3(TApplication& application, const WindowSet& windows)
@@ -60,7 +49,8 @@ TForm3::TForm3(TApplication& application, const WindowSet& windows)
     ListBox1->setAccessibleDescription(
         QStringLiteral("Erklärungen zu Durchmesser, Steigung, Drehzahl, Rake, Cup, Schlupf, "
                        "Blattanzahl und Ventilationsöffnungen"));
-    for (const QString& line : textLines(resourceBytes(QStringLiteral("propeller.txt")))) {
+    const QString text = resourceText(QStringLiteral("propeller.txt"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         auto* item = new QListWidgetItem(line, ListBox1);
         item->setSizeHint(QSize(0, 17)); // lines 17 px high, as designed
     }
@@ -74,10 +64,8 @@ TForm3::TForm3(TApplication& application, const WindowSet& windows)
     QWidget::setTabOrder(ListBox1, Button2);
     setFirstFocus(Button1);
 
-    QObject::connect(Button1, &QPushButton::clicked, this,
-                     [this] { dispatch([this] { Button1Click(Button1); }); });
-    QObject::connect(Button2, &QPushButton::clicked, this,
-                     [this] { dispatch([this] { Button2Click(Button2); }); });
+    onClick(Button1, &TForm3::Button1Click);
+    onClick(Button2, &TForm3::Button2Click);
 }
 
 void TForm3::Button1Click(QObject*) {

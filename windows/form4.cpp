@@ -55,8 +55,7 @@ TForm4::TForm4(TApplication& application, const WindowSet&) : TForm(application,
 
     setFirstFocus(Button1);
 
-    QObject::connect(Button1, &QPushButton::clicked, this,
-                     [this] { dispatch([this] { Button1Click(Button1); }); });
+    onClick(Button1, &TForm4::Button1Click);
 }
 
 void TForm4::Button1Click(QObject*) {

@@ -50,8 +50,7 @@ TForm5::TForm5(TApplication& application, const WindowSet&) : TForm(application,
     Button1->setAccessibleDescription(QStringLiteral("Schließt die Versions-Geschichte"));
     setFirstFocus(Button1);
 
-    QObject::connect(Button1, &QPushButton::clicked, this,
-                     [this] { dispatch([this] { Button1Click(Button1); }); });
+    onClick(Button1, &TForm5::Button1Click);
 }
 
 void TForm5::Button1Click(QObject*) {

@@ -23,17 +23,6 @@ FormDesign form6Design() {
     return design;
 }
 
-// The list as stored; a final line break ends the last line rather than
-// starting an empty one.
-QString motorList() {
-    QString text = QString::fromUtf8(resourceBytes(QStringLiteral("motorlist.txt")));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n'))) {
-        text.chop(1);
-    }
-    return text;
-}
-
 } // namespace
 
 TForm6::TForm6(TApplication& application, const WindowSet&) : TForm(application, form6Design()) {
@@ -55,7 +44,7 @@ TForm6::TForm6(TApplication& application, const WindowSet&) : TForm(application,
     // No tab stops of its own: a stop every eight average characters, so the
     // fields of a line stand in rough columns.
     Memo1->setTabStopDistance(8.0 * QFontMetricsF(Memo1->font()).averageCharWidth());
-    Memo1->setPlainText(motorList());
+    Memo1->setPlainText(resourceText(QStringLiteral("motorlist.txt")));
     // Read-only, yet the keyboard still moves, selects and copies; Tab leaves.
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -68,8 +57,7 @@ TForm6::TForm6(TApplication& application, const WindowSet&) : TForm(application,
     QWidget::setTabOrder(Button1, Memo1);
     setFirstFocus(Button1);
 
-    QObject::connect(Button1, &QPushButton::clicked, this,
-                     [this] { dispatch([this] { Button1Click(Button1); }); });
+    onClick(Button1, &TForm6::Button1Click);
 }
 
 void TForm6::Button1Click(QObject*) {

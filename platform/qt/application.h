@@ -13,7 +13,7 @@ class TForm;
 // caption of the standard error box), the dialogs and the number format read
 // from the locale at start.
 class TApplication {
-public:
+  public:
     TApplication(QString title, Dialogs& dialogs, NumberFormat format)
         : title_(std::move(title)), dialogs_(dialogs), format_(format) {}
 
@@ -27,7 +27,7 @@ public:
     // Shows the main form and runs the message loop until it closes.
     int Run();
 
-private:
+  private:
     QString title_;
     Dialogs& dialogs_;
     NumberFormat format_;

@@ -5,12 +5,12 @@
 #include "platform/qt/style.h"
 
 #include <QCheckBox>
-#include <cstring>
-#include <limits>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <cstring>
+#include <limits>
 
 namespace velkaro {
 
@@ -39,8 +39,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry
     return button;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry,
-                    const QString& text, const QString& accessibleName) {
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+                    const QString& accessibleName) {
     auto* edit = place(new QLineEdit(text, parent), name, geometry);
     // Qt's default stops at 32767 characters; the fields have no limit.
     edit->setMaxLength(std::numeric_limits<int>::max());
@@ -109,13 +109,13 @@ void TImage::paintEvent(QPaintEvent*) {
 
 QImage jpegImage(const QByteArray& bytes) {
     try {
-        const RgbPicture decoded = decodeJpeg(std::string_view(bytes.constData(),
-                                                               static_cast<std::size_t>(bytes.size())));
+        const RgbPicture decoded =
+            decodeJpeg(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         QImage image(decoded.width, decoded.height, QImage::Format_RGB888);
         const std::size_t stride = static_cast<std::size_t>(decoded.width) * 3;
         for (int y = 0; y < decoded.height; ++y) {
-            std::memcpy(image.scanLine(y), decoded.rgb.data() + stride * static_cast<std::size_t>(y),
-                        stride);
+            std::memcpy(image.scanLine(y),
+                        decoded.rgb.data() + stride * static_cast<std::size_t>(y), stride);
         }
         return image;
     } catch (const Exception&) {

@@ -17,8 +17,7 @@ namespace velkaro {
 
 // Places a control at Left, Top with Width x Height in its parent's client
 // area, and names it as the window's design does ("Edit1").
-template <class Control>
-Control* place(Control* control, const char* name, const QRect& geometry) {
+template <class Control> Control* place(Control* control, const char* name, const QRect& geometry) {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     return control;
@@ -33,14 +32,14 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry
                         const QString& caption, const QFont& font);
 
 // A single-line edit field without a length limit.
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry,
-                    const QString& text, const QString& accessibleName);
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+                    const QString& accessibleName);
 
 // A result field: fixed size, centred text on sky blue, sunken with a soft
 // bevel, no keyboard focus. A screen reader reads its value: the accessible
 // name follows the text, the description says what it is ("km/h").
 class TStaticText : public QLabel {
-public:
+  public:
     TStaticText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                 const QFont& font, const QString& role);
     void setCaption(const QString& text);
@@ -48,28 +47,28 @@ public:
 
 // A static text that runs `onClick` when clicked (the web link).
 class TLinkText : public QLabel {
-public:
+  public:
     using QLabel::QLabel;
     std::function<void()> onClick;
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // A picture control: draws its picture at the place placePicture gives,
 // clipped to the control; the free parts show the window's background.
 class TImage : public QWidget {
-public:
+  public:
     TImage(QWidget* parent, const char* name, const QRect& geometry, bool proportional,
            bool center);
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
     PictureRect drawnRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage picture_;
     bool proportional_;
     bool center_;

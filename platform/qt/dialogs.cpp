@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -88,6 +88,8 @@ std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
-void QtDialogs::openWebAddress(const QUrl& address) { QDesktopServices::openUrl(address); }
+void QtDialogs::openWebAddress(const QUrl& address) {
+    QDesktopServices::openUrl(address);
+}
 
 } // namespace velkaro

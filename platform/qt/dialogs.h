@@ -21,7 +21,7 @@ struct FileDialogRequest {
 // Every modal question the program asks and every hand-off to the desktop go
 // through this one door, so tests can answer them without a nested loop.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // The warning box: caption "Warning", exclamation icon, one "OK" that
@@ -41,7 +41,7 @@ public:
 
 // The real dialogs on the screen.
 class QtDialogs final : public Dialogs {
-public:
+  public:
     // `title` is the application title, the error box's caption.
     explicit QtDialogs(QString title) : title_(std::move(title)) {}
 
@@ -50,7 +50,7 @@ public:
     std::optional<QString> fileName(const FileDialogRequest& request) override;
     void openWebAddress(const QUrl& address) override;
 
-private:
+  private:
     QString title_;
 };
 

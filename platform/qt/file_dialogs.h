@@ -13,7 +13,7 @@ enum TOpenOption { ofHideReadOnly = 1, ofEnableSizing = 2 };
 // typed without an extension, no overwrite question, names of missing files
 // accepted on open.
 class TOpenDialog {
-public:
+  public:
     explicit TOpenDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
     virtual ~TOpenDialog() = default;
 
@@ -26,18 +26,18 @@ public:
     // True with the full path in FileName; false when the user cancelled.
     bool Execute();
 
-protected:
+  protected:
     virtual FileDialogRequest::Kind kind() const { return FileDialogRequest::Kind::Open; }
 
-private:
+  private:
     Dialogs& dialogs_;
 };
 
 class TSaveDialog : public TOpenDialog {
-public:
+  public:
     using TOpenDialog::TOpenDialog;
 
-protected:
+  protected:
     FileDialogRequest::Kind kind() const override { return FileDialogRequest::Kind::Save; }
 };
 

@@ -20,15 +20,14 @@ Qt::WindowFlags flagsFor(const FormDesign& design) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     switch (design.border) {
     case BorderStyle::Single:
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint;
+        flags |=
+            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
         if (design.maximizeButton) {
             flags |= Qt::WindowMaximizeButtonHint;
         }
         break;
     case BorderStyle::Sizeable:
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                 Qt::WindowCloseButtonHint;
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
         break;
     case BorderStyle::ToolWindow:
         flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -28,9 +30,9 @@ enum class FirstPlacement { DesktopCenter, Designed };
 
 struct FormDesign {
     QString caption;
-    QSize clientSize;      // inside the inner border; empty when outerSize is given
-    QSize outerSize;       // the whole window including its frame, if designed so
-    int innerBorder = 0;   // plain border in the window colour around the client area
+    QSize clientSize;    // inside the inner border; empty when outerSize is given
+    QSize outerSize;     // the whole window including its frame, if designed so
+    int innerBorder = 0; // plain border in the window colour around the client area
     BorderStyle border = BorderStyle::Single;
     bool maximizeButton = false;
     FirstPlacement placement = FirstPlacement::DesktopCenter;
@@ -42,7 +44,7 @@ struct FormDesign {
 // A window of the program: built hidden, shown modally or as the main
 // window; closing hides it, so it keeps its state for the next showing.
 class TForm : public QWidget {
-public:
+  public:
     TForm(TApplication& application, const FormDesign& design);
 
     // The area the controls are placed in (inside the inner border).
@@ -67,10 +69,24 @@ public:
     // height, as a menu bar is not part of the designed client area.
     void setMenuBar(QMenuBar* menuBar);
 
-protected:
+  protected:
     // Runs an event handler; a failure that escapes it is shown in the
     // standard error box and the program goes on.
     void dispatch(const std::function<void()>& handler);
+
+    // Connects a click on `control` (a button or a menu item) to `handler`,
+    // which gets the control as its sender and runs through dispatch().
+    //   onClick(Button1, &TForm2::Button1Click);
+    template <class Form> void onClick(QAbstractButton* control, void (Form::*handler)(QObject*)) {
+        connect(control, &QAbstractButton::clicked, this, [this, control, handler] {
+            dispatch([&] { (static_cast<Form*>(this)->*handler)(control); });
+        });
+    }
+    template <class Form> void onClick(QAction* control, void (Form::*handler)(QObject*)) {
+        connect(control, &QAction::triggered, this, [this, control, handler] {
+            dispatch([&] { (static_cast<Form*>(this)->*handler)(control); });
+        });
+    }
 
     // The control that takes the focus at the first showing.
     void setFirstFocus(QWidget* control) { firstFocus_ = control; }
@@ -78,7 +94,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     void placeForFirstShowing();
     // Makes a designed outer size and a centred place true once the frame's
     // size is known.

@@ -31,7 +31,7 @@ namespace velkaro {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     ScriptedDialogs dialogs_;
     std::unique_ptr<TApplication> application_;
     std::unique_ptr<Program> program_;
@@ -49,21 +49,21 @@ private:
     }
 
     QStringList resultTexts() {
-        return {form().StaticText1->text(), form().StaticText2->text(),
-                form().StaticText3->text(), form().StaticText5->text()};
+        return {form().StaticText1->text(), form().StaticText2->text(), form().StaticText3->text(),
+                form().StaticText5->text()};
     }
     QStringList entryTexts() {
         return {form().Edit1->text(), form().Edit2->text(), form().Edit3->text(),
                 form().Edit4->text(), form().Edit5->text()};
     }
 
-private slots:
+  private slots:
     void init() {
         dialogs_ = ScriptedDialogs{};
-        application_ =
-            std::make_unique<TApplication>(QStringLiteral("Velkaro V1.2"), dialogs_, NumberFormat{'.'});
-        program_ = std::make_unique<Program>(
-            *application_, WebLink{QStringLiteral("boats.example"), address_});
+        application_ = std::make_unique<TApplication>(QStringLiteral("Velkaro V1.2"), dialogs_,
+                                                      NumberFormat{'.'});
+        program_ = std::make_unique<Program>(*application_,
+                                             WebLink{QStringLiteral("boats.example"), address_});
         form().show();
         QVERIFY(QTest::qWaitForWindowActive(&form()));
     }
@@ -84,9 +84,9 @@ private slots:
 
     void tabVisitsTheFieldsInOrder() {
         form().Edit1->setFocus();
-        const QList<QWidget*> expected{form().Edit2, form().Edit3, form().Edit4, form().Edit5,
-                                       form().CheckBox1, form().Button1, form().Button2,
-                                       form().Edit1};
+        const QList<QWidget*> expected{form().Edit2,   form().Edit3,     form().Edit4,
+                                       form().Edit5,   form().CheckBox1, form().Button1,
+                                       form().Button2, form().Edit1};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -102,11 +102,11 @@ private slots:
                 QVERIFY(item->shortcut().isEmpty());
             }
         }
-        QCOMPARE(captions, (QStringList{
-                               "Menu", "  Prop-Motor-Daten laden", "  Prop-Motor-Daten speichern",
-                               "  Infos über Propeller", "  Infos zur Benutzung des Programms",
-                               "  Versions-Geschichte", "  Ende!", "Aktion", "  Neu berechnen",
-                               "  Schlupf berechnen"}));
+        QCOMPARE(captions,
+                 (QStringList{"Menu", "  Prop-Motor-Daten laden", "  Prop-Motor-Daten speichern",
+                              "  Infos über Propeller", "  Infos zur Benutzung des Programms",
+                              "  Versions-Geschichte", "  Ende!", "Aktion", "  Neu berechnen",
+                              "  Schlupf berechnen"}));
     }
 
     void windowIsFixedAndEnterStartsNothing() {
@@ -136,8 +136,10 @@ private slots:
                                              << "Velkaro V1.2 - Infotext";
         QTest::newRow("Versions-Geschichte") << "VersionsGeschichte1"
                                              << "Velkaro V1.2 - History";
-        QTest::newRow("Motor-Datenbank") << "Button1" << "Velkaro V1.2 ";
-        QTest::newRow("Propeller-Empfehlung") << "Button2" << "Velkaro V1.2";
+        QTest::newRow("Motor-Datenbank") << "Button1"
+                                         << "Velkaro V1.2 ";
+        QTest::newRow("Propeller-Empfehlung") << "Button2"
+                                              << "Velkaro V1.2";
     }
 
     void eachItemOpensTheWindowItsCaptionNames() {
@@ -182,16 +184,15 @@ private slots:
                                << QStringList{"5500", "10", "2", "21", "0"}
                                << QStringList{"79.21", "49.23", "42.77", "0"} << QStringList{}
                                << QStringList{};
-        QTest::newRow("speed with cup") << QStringList{"5500", "10", "2", "21", "0"} << true
-                                        << "SpeedmitohneSchlupf1"
-                                        << QStringList{"5500", "10", "2", "21", "0"}
-                                        << QStringList{"83.41", "51.84", "45.04", "0"}
-                                        << QStringList{} << QStringList{};
+        QTest::newRow("speed with cup")
+            << QStringList{"5500", "10", "2", "21", "0"} << true << "SpeedmitohneSchlupf1"
+            << QStringList{"5500", "10", "2", "21", "0"}
+            << QStringList{"83.41", "51.84", "45.04", "0"} << QStringList{} << QStringList{};
         QTest::newRow("letters warn once")
             << QStringList{"5500", "10", "x", "21", "0"} << false << "SpeedmitohneSchlupf1"
             << QStringList{"1000", "0", "2", "21", "0"} << QStringList{"16", "9.94", "8.64", "0"}
-            << QStringList{
-                   "Bitte Komma benutzen und keine buchstaben!! / Use commas and do not use letters"}
+            << QStringList{"Bitte Komma benutzen und keine buchstaben!! / Use commas and do not "
+                           "use letters"}
             << QStringList{};
         QTest::newRow("overflow keeps results")
             << QStringList{"5500", "10", "2", "1e308", "0"} << false << "SpeedmitohneSchlupf1"
@@ -204,8 +205,8 @@ private slots:
         QTest::newRow("slip letters before speed")
             << QStringList{"0", "0", "0", "0", "x"} << false << "Schlupf1"
             << QStringList{"0", "0", "0", "0", "x"} << QStringList{"0", "0", "0", "0"}
-            << QStringList{
-                   "Bitte Komma benutzen und keine Buchstaben!! / Use commas and do not use letters"}
+            << QStringList{"Bitte Komma benutzen und keine Buchstaben!! / Use commas and do not "
+                           "use letters"}
             << QStringList{"Invalid floating point operation."};
     }
 
@@ -229,7 +230,9 @@ private slots:
     }
 
     void slipUsesTheLastSpeedCommand() {
-        type({{form().Edit4, "21"}, {form().Edit3, "2"}, {form().Edit1, "5500"},
+        type({{form().Edit4, "21"},
+              {form().Edit3, "2"},
+              {form().Edit1, "5500"},
               {form().Edit2, "10"}});
         form().SpeedmitohneSchlupf1->trigger();
         QTest::mouseClick(form().CheckBox1, Qt::LeftButton); // no effect until "Neu berechnen"
@@ -253,20 +256,33 @@ private slots:
     void saveAndLoadMoveOnlyTheFiveTexts() {
         QTemporaryDir folder;
         const QString base = folder.filePath(QStringLiteral("boat"));
-        type({{form().Edit1, "5800"}, {form().Edit2, "12"}, {form().Edit3, "1,8125"},
-              {form().Edit4, "21"}, {form().Edit5, ""}});
+        type({{form().Edit1, "5800"},
+              {form().Edit2, "12"},
+              {form().Edit3, "1,8125"},
+              {form().Edit4, "21"},
+              {form().Edit5, ""}});
         dialogs_.fileAnswers = {base};
         form().Speichern1->trigger();
         QCOMPARE(dialogs_.fileRequests.back().filter,
                  QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd"));
         QFile saved(base + ".pmd");
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("\x04\0\0\0" "5800" "\x02\0\0\0" "12"
-                                             "\x06\0\0\0" "1,8125" "\x02\0\0\0" "21"
-                                             "\0\0\0\0", 34));
+        QCOMPARE(saved.readAll(), QByteArray("\x04\0\0\0"
+                                             "5800"
+                                             "\x02\0\0\0"
+                                             "12"
+                                             "\x06\0\0\0"
+                                             "1,8125"
+                                             "\x02\0\0\0"
+                                             "21"
+                                             "\0\0\0\0",
+                                             34));
 
-        type({{form().Edit1, "1"}, {form().Edit2, "2"}, {form().Edit3, "3"},
-              {form().Edit4, "4"}, {form().Edit5, "5"}});
+        type({{form().Edit1, "1"},
+              {form().Edit2, "2"},
+              {form().Edit3, "3"},
+              {form().Edit4, "4"},
+              {form().Edit5, "5"}});
         QTest::mouseClick(form().CheckBox1, Qt::LeftButton);
         dialogs_.fileAnswers = {base + ".pmd"};
         form().Laden1->trigger();
@@ -283,7 +299,11 @@ private slots:
         const QString broken = folder.filePath(QStringLiteral("broken.pmd"));
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x01\0\0\0" "7" "\x09\0\0\0" "12", 11));
+        file.write(QByteArray("\x01\0\0\0"
+                              "7"
+                              "\x09\0\0\0"
+                              "12",
+                              11));
         file.close();
         type({{form().Edit1, "5500"}});
         dialogs_.fileAnswers = {broken, std::nullopt, folder.filePath("missing.pmd")};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <vector>
 
 namespace velkaro {
@@ -25,6 +27,21 @@ struct SpeedCase {
     SpeedResults speeds;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+    *os << c.why;
+}
+
+// A row's reason as a test name.
+template <class Case> std::string rowName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.why;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    return name;
+}
+
 class SpeedCommand : public testing::TestWithParam<SpeedCase> {};
 
 TEST_P(SpeedCommand, ShowsValuesInUseAndSpeeds) {
@@ -44,44 +61,73 @@ TEST_P(SpeedCommand, ShowsValuesInUseAndSpeeds) {
     EXPECT_EQ(result.outputs.speeds->knots, c.speeds.knots);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, SpeedCommand,
-    testing::Values(
-        SpeedCase{"zeros take the defaults", {"0", "0", "0", "0"}, false, {"19", "2", "1000", "0"},
-                  {"14.48", "9", "7.82"}},
-        SpeedCase{"defaults with cup", {"0", "0", "0", "0"}, true, {"19", "2", "1000", "0"},
-                  {"18.68", "11.61", "10.09"}},
-        SpeedCase{"negative zero takes the defaults", {"-0", "-0", "-0", "0"}, false,
-                  {"19", "2", "1000", "0"}, {"14.48", "9", "7.82"}},
-        SpeedCase{"typical run", {"21", "2", "5500", "10"}, false, {"21", "2", "5500", "10"},
-                  {"79.21", "49.23", "42.77"}},
-        SpeedCase{"typical run with cup", {"21", "2", "5500", "10"}, true,
-                  {"21", "2", "5500", "10"}, {"83.41", "51.84", "45.04"}},
-        SpeedCase{"no slip", {"21", "2", "5500", "0"}, false, {"21", "2", "5500", "0"},
-                  {"88.01", "54.7", "47.52"}},
-        SpeedCase{"73.025 is held below the tie", {"23", "2.07", "5750", "25"}, false,
-                  {"23", "2.07", "5750", "25"}, {"73.02", "45.38", "39.43"}},
-        SpeedCase{"73.025 with cup", {"23", "2.07", "5750", "25"}, true,
-                  {"23", "2.07", "5750", "25"}, {"77.22", "47.99", "41.7"}},
-        SpeedCase{"odd gear ratio", {"19", "2.33", "5800", "12"}, false,
-                  {"19", "2.33", "5800", "12"}, {"63.43", "39.42", "34.25"}},
-        SpeedCase{"slip 100 stops the boat", {"21", "2", "5500", "100"}, false,
-                  {"21", "2", "5500", "100"}, {"0", "0", "0"}},
-        SpeedCase{"slip above 100 goes backwards", {"21", "2", "5500", "120"}, false,
-                  {"21", "2", "5500", "120"}, {"-17.6", "-10.94", "-9.5"}},
-        SpeedCase{"negative rpm passes", {"21", "2", "-5500", "10"}, false,
-                  {"21", "2", "-5500", "10"}, {"-79.21", "-49.23", "-42.77"}},
-        SpeedCase{"blanks around numbers", {" 21 ", "+2", "5.5e3", "1e1"}, false,
-                  {"21", "2", "5500", "10"}, {"79.21", "49.23", "42.77"}}),
-    [](const auto& info) {
-        std::string name = info.param.why;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, SpeedCommand,
+                         testing::Values(SpeedCase{"zeros take the defaults",
+                                                   {"0", "0", "0", "0"},
+                                                   false,
+                                                   {"19", "2", "1000", "0"},
+                                                   {"14.48", "9", "7.82"}},
+                                         SpeedCase{"defaults with cup",
+                                                   {"0", "0", "0", "0"},
+                                                   true,
+                                                   {"19", "2", "1000", "0"},
+                                                   {"18.68", "11.61", "10.09"}},
+                                         SpeedCase{"negative zero takes the defaults",
+                                                   {"-0", "-0", "-0", "0"},
+                                                   false,
+                                                   {"19", "2", "1000", "0"},
+                                                   {"14.48", "9", "7.82"}},
+                                         SpeedCase{"typical run",
+                                                   {"21", "2", "5500", "10"},
+                                                   false,
+                                                   {"21", "2", "5500", "10"},
+                                                   {"79.21", "49.23", "42.77"}},
+                                         SpeedCase{"typical run with cup",
+                                                   {"21", "2", "5500", "10"},
+                                                   true,
+                                                   {"21", "2", "5500", "10"},
+                                                   {"83.41", "51.84", "45.04"}},
+                                         SpeedCase{"no slip",
+                                                   {"21", "2", "5500", "0"},
+                                                   false,
+                                                   {"21", "2", "5500", "0"},
+                                                   {"88.01", "54.7", "47.52"}},
+                                         SpeedCase{"73.025 is held below the tie",
+                                                   {"23", "2.07", "5750", "25"},
+                                                   false,
+                                                   {"23", "2.07", "5750", "25"},
+                                                   {"73.02", "45.38", "39.43"}},
+                                         SpeedCase{"73.025 with cup",
+                                                   {"23", "2.07", "5750", "25"},
+                                                   true,
+                                                   {"23", "2.07", "5750", "25"},
+                                                   {"77.22", "47.99", "41.7"}},
+                                         SpeedCase{"odd gear ratio",
+                                                   {"19", "2.33", "5800", "12"},
+                                                   false,
+                                                   {"19", "2.33", "5800", "12"},
+                                                   {"63.43", "39.42", "34.25"}},
+                                         SpeedCase{"slip 100 stops the boat",
+                                                   {"21", "2", "5500", "100"},
+                                                   false,
+                                                   {"21", "2", "5500", "100"},
+                                                   {"0", "0", "0"}},
+                                         SpeedCase{"slip above 100 goes backwards",
+                                                   {"21", "2", "5500", "120"},
+                                                   false,
+                                                   {"21", "2", "5500", "120"},
+                                                   {"-17.6", "-10.94", "-9.5"}},
+                                         SpeedCase{"negative rpm passes",
+                                                   {"21", "2", "-5500", "10"},
+                                                   false,
+                                                   {"21", "2", "-5500", "10"},
+                                                   {"-79.21", "-49.23", "-42.77"}},
+                                         SpeedCase{"blanks around numbers",
+                                                   {" 21 ", "+2", "5.5e3", "1e1"},
+                                                   false,
+                                                   {"21", "2", "5500", "10"},
+                                                   {"79.21", "49.23", "42.77"}}),
+                         rowName<SpeedCase>);
 
 TEST(SpeedCommand, CommaLocaleWritesCommas) {
     Calculator calculator;
@@ -145,8 +191,7 @@ TEST(SpeedCommand, OverflowKeepsFieldsWrittenAndResultsAbsent) {
 TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
     Calculator calculator;
     WarningLog log;
-    const auto result =
-        calculator.speed({"1e200", "1", "1e100", "0"}, false, log.warn(), kPoint);
+    const auto result = calculator.speed({"1e200", "1", "1e100", "0"}, false, log.warn(), kPoint);
     EXPECT_EQ(result.failure, "Invalid floating point operation");
     EXPECT_FALSE(result.outputs.speeds);
     EXPECT_EQ(calculator.state().realSpeed, calculator.state().theoreticalSpeed);
@@ -160,6 +205,10 @@ struct SlipCase {
     std::string gps;
     std::string gpsShown, slipShown;
 };
+
+void PrintTo(const SlipCase& c, std::ostream* os) {
+    *os << c.why;
+}
 
 class SlipCommand : public testing::TestWithParam<SlipCase> {};
 
@@ -179,20 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, SlipCommand,
     testing::Values(
         SlipCase{"slower than theory", {"21", "2", "5500", "10"}, false, "40", "40", "54.55"},
-        SlipCase{"cup raises theoretical speed", {"21", "2", "5500", "10"}, true, "40", "40",
-                 "56.62"},
+        SlipCase{
+            "cup raises theoretical speed", {"21", "2", "5500", "10"}, true, "40", "40", "56.62"},
         SlipCase{"faster than theory", {"21", "2", "5500", "10"}, false, "90", "90", "-2.26"},
         SlipCase{"after slip 0", {"21", "2", "5500", "0"}, false, "79.2", "79.2", "10.01"},
-        SlipCase{"tie goes to even", {"21", "2", "5500", "0"}, false, "12.125", "12.12",
-                 "86.22"},
+        SlipCase{"tie goes to even", {"21", "2", "5500", "0"}, false, "12.125", "12.12", "86.22"},
         SlipCase{"tie up to even", {"21", "2", "5500", "0"}, false, "12.375", "12.38", "85.94"},
-        SlipCase{"12.135 is held below", {"21", "2", "5500", "0"}, false, "12.135", "12.13",
-                 "86.21"},
-        SlipCase{"12.345 is held above", {"21", "2", "5500", "0"}, false, "12.345", "12.35",
-                 "85.97"},
-        SlipCase{"slip from unrounded gps", {"21", "2", "5500", "10"}, false, "40.005", "40.01",
+        SlipCase{
+            "12.135 is held below", {"21", "2", "5500", "0"}, false, "12.135", "12.13", "86.21"},
+        SlipCase{
+            "12.345 is held above", {"21", "2", "5500", "0"}, false, "12.345", "12.35", "85.97"},
+        SlipCase{"slip from unrounded gps",
+                 {"21", "2", "5500", "10"},
+                 false,
+                 "40.005",
+                 "40.01",
                  "54.55"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    rowName<SlipCase>);
 
 TEST(SlipCommand, FailedConversionUsesStoredRoundedGpsSpeed) {
     Calculator calculator;

@@ -56,10 +56,11 @@ TEST(Replay, AnswersEachLineWithWhatTheWindowShows) {
               R"({"Edit1": "5500", "Edit2": "10", "Edit3": "2", "Edit4": "21", "Edit5": "40", )"
               R"("CheckBox1": true, "StaticText1": "79.21", "StaticText2": "49.23", )"
               R"("StaticText3": "42.77", "StaticText5": "54.55", "warning": null, "error": null})");
-    EXPECT_EQ(lines[2],
-              R"({"Edit1": "0", "Edit2": "0", "Edit3": "0", "Edit4": "0", "Edit5": "0", )"
-              R"("CheckBox1": false, "StaticText1": "0", "StaticText2": "0", "StaticText3": "0", )"
-              R"("StaticText5": "0", "warning": null, "error": "Invalid floating point operation."})");
+    EXPECT_EQ(
+        lines[2],
+        R"({"Edit1": "0", "Edit2": "0", "Edit3": "0", "Edit4": "0", "Edit5": "0", )"
+        R"("CheckBox1": false, "StaticText1": "0", "StaticText2": "0", "StaticText3": "0", )"
+        R"("StaticText5": "0", "warning": null, "error": "Invalid floating point operation."})");
     EXPECT_EQ(lines[3],
               R"({"Edit1": "1000", "Edit2": "0", "Edit3": "2", "Edit4": "19", "Edit5": "0", )"
               R"("CheckBox1": false, "StaticText1": "14.48", "StaticText2": "9", )"
@@ -102,7 +103,7 @@ TEST(Replay, MalformedLineStopsWithItsNumber) {
 }
 
 class ReplayFiles : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("velkaro-replay-" + std::to_string(::getpid()));
@@ -118,15 +119,24 @@ TEST_F(ReplayFiles, SaveAppendsExtensionAndLoadRestoresOnlyTheFields) {
     const std::string base = path("boat");
     const Session s = replay(
         R"({"type": {"Edit1": "5800", "Edit2": "12", "Edit3": "1,8125", "Edit4": "21", "Edit5": ""}, )"
-        R"("menu": "Prop-Motor-Daten speichern", "file": ")" + base + "\"}\n" +
+        R"("menu": "Prop-Motor-Daten speichern", "file": ")" +
+        base + "\"}\n" +
         R"({"restart": true, "tick": true, "menu": "Prop-Motor-Daten laden", "file": ")" + base +
         ".pmd\"}\n" + R"({"menu": "Prop-Motor-Daten laden", "file": null})" + "\n");
     const auto lines = linesOf(s.out);
     ASSERT_EQ(lines.size(), 3u) << s.err;
     std::ifstream saved(base + ".pmd", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(saved)), {});
-    EXPECT_EQ(bytes, std::string("\x04\0\0\0" "5800" "\x02\0\0\0" "12" "\x06\0\0\0" "1,8125"
-                                 "\x02\0\0\0" "21" "\0\0\0\0", 34));
+    EXPECT_EQ(bytes, std::string("\x04\0\0\0"
+                                 "5800"
+                                 "\x02\0\0\0"
+                                 "12"
+                                 "\x06\0\0\0"
+                                 "1,8125"
+                                 "\x02\0\0\0"
+                                 "21"
+                                 "\0\0\0\0",
+                                 34));
     EXPECT_EQ(lines[1],
               R"({"Edit1": "5800", "Edit2": "12", "Edit3": "1,8125", "Edit4": "21", "Edit5": "", )"
               R"("CheckBox1": true, "StaticText1": "0", "StaticText2": "0", "StaticText3": "0", )"
@@ -137,13 +147,12 @@ TEST_F(ReplayFiles, SaveAppendsExtensionAndLoadRestoresOnlyTheFields) {
 TEST_F(ReplayFiles, FileFailuresShowInTheErrorBox) {
     const std::string missing = path("missing.pmd");
     const std::string noFolder = path("no/such/folder.pmd");
-    const Session s = replay(
-        R"({"menu": "Prop-Motor-Daten laden", "file": ")" + missing + "\"}\n" +
-        R"({"menu": "Prop-Motor-Daten speichern", "file": ")" + noFolder + "\"}\n");
+    const Session s =
+        replay(R"({"menu": "Prop-Motor-Daten laden", "file": ")" + missing + "\"}\n" +
+               R"({"menu": "Prop-Motor-Daten speichern", "file": ")" + noFolder + "\"}\n");
     const auto lines = linesOf(s.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("\"error\": \"Cannot open file " + missing + ".\""),
-              std::string::npos)
+    EXPECT_NE(lines[0].find("\"error\": \"Cannot open file " + missing + ".\""), std::string::npos)
         << lines[0];
     EXPECT_NE(lines[1].find("\"error\": \"Cannot create file " + noFolder + ".\""),
               std::string::npos)

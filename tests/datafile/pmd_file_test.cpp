@@ -17,11 +17,20 @@ namespace {
 namespace fs = std::filesystem;
 
 const PmdFields kZeros{"0", "0", "0", "0", "0"};
-const std::string kZerosBytes("\x01\0\0\0" "0" "\x01\0\0\0" "0" "\x01\0\0\0" "0"
-                              "\x01\0\0\0" "0" "\x01\0\0\0" "0", 25);
+const std::string kZerosBytes("\x01\0\0\0"
+                              "0"
+                              "\x01\0\0\0"
+                              "0"
+                              "\x01\0\0\0"
+                              "0"
+                              "\x01\0\0\0"
+                              "0"
+                              "\x01\0\0\0"
+                              "0",
+                              25);
 
 class PmdFile : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("velkaro-pmd-" + std::to_string(::getpid()));
         fs::create_directories(folder_);

@@ -15,7 +15,9 @@
 
 namespace {
 
-QByteArray motorListBytes() { return velkaro::resourceBytes(QStringLiteral("motorlist.txt")); }
+QByteArray motorListBytes() {
+    return velkaro::resourceBytes(QStringLiteral("motorlist.txt"));
+}
 
 bool allDigits(const std::string& text) {
     return !text.empty() &&

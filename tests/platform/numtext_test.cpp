@@ -144,7 +144,7 @@ namespace {
 
 // Sets the locale variables for one test and puts them back after it.
 class LocaleEnvironment : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* name : kNames) {
             const char* value = std::getenv(name);

@@ -11,7 +11,9 @@
 
 namespace {
 
-QByteArray propellerBytes() { return velkaro::resourceBytes(QStringLiteral("propeller.txt")); }
+QByteArray propellerBytes() {
+    return velkaro::resourceBytes(QStringLiteral("propeller.txt"));
+}
 
 // The text's lines, numbered from 1 by the callers; the final newline ends line 82.
 QStringList propellerLines() {

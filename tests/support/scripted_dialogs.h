@@ -14,7 +14,7 @@ namespace velkaro::testing {
 // Dialogs answered by the test: records what would have been shown and
 // returns the file names queued beforehand (nothing queued: cancel).
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     QStringList warnings;
     QStringList errors;
     std::vector<FileDialogRequest> fileRequests;
