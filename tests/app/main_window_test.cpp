@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "cli/replay.h"
 #include "platform/qt/application.h"
 #include "tests/support/modal.h"
 #include "tests/support/scripted_dialogs.h"
@@ -22,6 +23,10 @@
 #include <QTimer>
 
 #include <memory>
+#include <random>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 using velkaro::testing::ScriptedDialogs;
 using velkaro::testing::whenShown;
@@ -317,10 +322,92 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs_.errors[1], "Cannot open file " + folder.filePath("missing.pmd") + ".");
     }
 
-    void endeClosesTheProgram() {
-        QTimer::singleShot(0, &form(), [this] { form().Ende1->trigger(); });
+    void closingEndsTheProgramWithoutAQuestion_data() {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("Ende!") << true;
+        QTest::newRow("title bar") << false;
+    }
+
+    void closingEndsTheProgramWithoutAQuestion() {
+        QFETCH(bool, byMenu);
+        type({{form().Edit1, "5500"}}); // unsaved input is not asked about
+        QTimer::singleShot(0, &form(), [this, byMenu] {
+            byMenu ? form().Ende1->trigger() : (void)form().close();
+        });
         QCOMPARE(application_->Run(), 0);
         QVERIFY(!form().isVisible());
+        QVERIFY(dialogs_.warnings.isEmpty() && dialogs_.fileRequests.empty());
+    }
+
+    void entryFieldsHaveNoLengthLimit() {
+        form().Edit2->selectAll();
+        form().Edit2->insert(QString(100000, QLatin1Char('7')));
+        QCOMPARE(form().Edit2->text().size(), 100000);
+    }
+
+    // The same steps typed into the window and played through the replay give
+    // the same texts, warnings and error boxes after every step.
+    void windowMatchesTheReplay() {
+        QStringList inputs{"21",  "2",     "5500",  "10",    "0",      "-0",
+                           "abc", "",      "1e308", "2.07",  "12.125", "40.005",
+                           " 7 ", "1e200", "1e100", "-5500", "120"};
+        QList<QLineEdit*> fields{form().Edit1, form().Edit2, form().Edit3, form().Edit4,
+                                 form().Edit5};
+        std::mt19937 random(20081230);
+        std::string script;
+        QStringList shown;
+        for (int step = 0; step < 60; ++step) {
+            nlohmann::json line = nlohmann::json::object();
+            const int field = static_cast<int>(random() % 5);
+            const QString text = inputs[static_cast<int>(random() % inputs.size())];
+            type({{fields[field], text}});
+            line["type"] = {{"Edit" + std::to_string(field + 1), text.toStdString()}};
+            if (random() % 4 == 0) {
+                QTest::mouseClick(form().CheckBox1, Qt::LeftButton);
+                line["tick"] = form().CheckBox1->isChecked();
+            }
+            QAction* item = random() % 3 == 0 ? form().Schlupf1 : form().SpeedmitohneSchlupf1;
+            dialogs_.warnings.clear();
+            dialogs_.errors.clear();
+            item->trigger();
+            line["menu"] = item->text().toStdString();
+            script += line.dump() + "\n";
+            shown << QString::fromStdString(windowAnswer());
+        }
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        QCOMPARE(runReplay(in, out, err, NumberFormat{'.'}), 0);
+        const QStringList replayed =
+            QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(replayed, shown);
+    }
+
+  private:
+    // What the window shows, in the replay's answer form.
+    std::string windowAnswer() {
+        nlohmann::ordered_json answer;
+        const QList<QLineEdit*> fields{form().Edit1, form().Edit2, form().Edit3, form().Edit4,
+                                       form().Edit5};
+        for (int n = 0; n < 5; ++n) {
+            answer["Edit" + std::to_string(n + 1)] = fields[n]->text().toStdString();
+        }
+        answer["CheckBox1"] = form().CheckBox1->isChecked();
+        answer["StaticText1"] = form().StaticText1->text().toStdString();
+        answer["StaticText2"] = form().StaticText2->text().toStdString();
+        answer["StaticText3"] = form().StaticText3->text().toStdString();
+        answer["StaticText5"] = form().StaticText5->text().toStdString();
+        const auto only = [](const QStringList& texts) {
+            return texts.isEmpty() ? nlohmann::ordered_json(nullptr)
+                                   : nlohmann::ordered_json(texts.constLast().toStdString());
+        };
+        answer["warning"] = only(dialogs_.warnings);
+        answer["error"] = only(dialogs_.errors);
+        // The replay writes `{"key": value, ...}`.
+        std::string line = "{";
+        for (const auto& [key, value] : answer.items()) {
+            line += (line.size() > 1 ? ", \"" : "\"") + key + "\": " + value.dump();
+        }
+        return line + "}";
     }
 };
 
