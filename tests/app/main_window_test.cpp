@@ -251,6 +251,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(form().StaticText1->accessibleDescription(), QStringLiteral("km/h"));
     }
 
+    void bannerShowsItsMiddleRowsWithTheLinkOnTop() {
+        // 650 x 392 at natural size, centred in 721 x 185: rows 103 to 287 show.
+        QCOMPARE(form().Image1->picture().size(), QSize(650, 392));
+        QCOMPARE(form().Image1->drawnRect(), (PictureRect{35, -103, 650, 392}));
+        QVERIFY(!form().Image1->toolTip().isEmpty());
+        QVERIFY(form().StaticText4->toolTip().isEmpty());
+        const QList<QObject*> stacking = form().client()->children();
+        QVERIFY(stacking.indexOf(form().StaticText4) > stacking.indexOf(form().Image1));
+    }
+
     void linkOpensTheConfiguredAddress() {
         QCOMPARE(form().StaticText4->text(), QStringLiteral("boats.example"));
         QTest::mouseClick(form().StaticText4, Qt::LeftButton);
