@@ -1,4 +1,4 @@
-#include "calculator.h"
+#include "calc/calculator.h"
 
 #include "platform/exceptions.h"
 #include "platform/extended.h"

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "datafile/cp1252.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "pmd_codec.h"
+#include "datafile/pmd_codec.h"
 
 #include "datafile/cp1252.h"
 #include "platform/exceptions.h"

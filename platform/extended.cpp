@@ -1,6 +1,6 @@
-#include "extended.h"
+#include "platform/extended.h"
 
-#include "exceptions.h"
+#include "platform/exceptions.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "numtext.h"
+#include "platform/numtext.h"
 
-#include "exceptions.h"
-#include "extended.h"
+#include "platform/exceptions.h"
+#include "platform/extended.h"
 
 #include <charconv>
 #include <clocale>
