@@ -6,8 +6,6 @@
 
 namespace velkaro {
 
-enum TOpenOption { ofHideReadOnly = 1, ofEnableSizing = 2 };
-
 // The open and save dialogs as the file commands use them: made for one use,
 // `Filter` as "description|mask" pairs, `DefaultExt` (no dot) added to a name
 // typed without an extension, no overwrite question, names of missing files
@@ -20,7 +18,6 @@ class TOpenDialog {
     QString Filter;
     QString DefaultExt;
     int FilterIndex = 1;
-    int Options = ofHideReadOnly | ofEnableSizing;
     QString FileName;
 
     // True with the full path in FileName; false when the user cancelled.
