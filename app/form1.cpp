@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "calc/file_commands.h"
 #include "datafile/commands/pmd_commands.h"
 #include "platform/exceptions.h"
 #include "platform/qt/application.h"
@@ -243,31 +244,41 @@ void TForm1::writeTexts(const WindowTexts& texts) {
     result(StaticText5, texts.StaticText5);
 }
 
-void TForm1::runCommand(std::optional<std::string> (*command)(Calculator&, WindowTexts&,
-                                                              const Warn&, const NumberFormat&)) {
+void TForm1::runCommand(const std::function<std::optional<std::string>(WindowTexts&)>& command) {
     WindowTexts texts = readTexts();
-    Dialogs& dialogs = application().dialogs();
-    const Warn warn = [&dialogs](const std::string& text) { dialogs.warning(fromUtf8(text)); };
-    const std::optional<std::string> failure =
-        command(calculator_, texts, warn, application().numberFormat());
+    const std::optional<std::string> failure = command(texts);
     writeTexts(texts);
     if (failure) {
-        throw EMathError(*failure);
+        throw Exception(*failure);
     }
 }
 
+void TForm1::runCalculation(std::optional<std::string> (*command)(Calculator&, WindowTexts&,
+                                                                  const Warn&,
+                                                                  const NumberFormat&)) {
+    Dialogs& dialogs = application().dialogs();
+    const Warn warn = [&dialogs](const std::string& text) { dialogs.warning(fromUtf8(text)); };
+    runCommand([&](WindowTexts& texts) {
+        return command(calculator_, texts, warn, application().numberFormat());
+    });
+}
+
 void TForm1::SpeedmitohneSchlupf1Click(QObject*) {
-    runCommand(&runSpeedCommand);
+    runCalculation(&runSpeedCommand);
 }
 void TForm1::Schlupf1Click(QObject*) {
-    runCommand(&runSlipCommand);
+    runCalculation(&runSlipCommand);
 }
 
 void TForm1::Laden1Click(QObject*) {
-    loadPropMotorData(application().dialogs(), *this);
+    if (const std::optional<std::string> name = askLoadFileName(application().dialogs())) {
+        runCommand([&name](WindowTexts& texts) { return runLoadCommand(texts, *name); });
+    }
 }
 void TForm1::Speichern1Click(QObject*) {
-    savePropMotorData(application().dialogs(), *this);
+    if (const std::optional<std::string> name = askSaveFileName(application().dialogs())) {
+        runCommand([&name](WindowTexts& texts) { return runSaveCommand(texts, *name); });
+    }
 }
 
 } // namespace velkaro

@@ -8,6 +8,10 @@
 
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -25,7 +29,8 @@ struct WebLink {
 };
 
 // The main window: the entry fields, the results, the menu and the buttons
-// that open the reference windows. It owns the calculator.
+// that open the reference windows. It owns the calculator; its four commands
+// run on its texts (calc/), and it shows the texts they return.
 class TForm1 : public TForm {
   public:
     TForm1(TApplication& application, const WindowSet& windows, const WebLink& link);
@@ -83,16 +88,17 @@ class TForm1 : public TForm {
     void Laden1Click(QObject* Sender);
     void Speichern1Click(QObject* Sender);
 
-    const Calculator& calculator() const { return calculator_; }
-
   private:
     void buildControls(const WebLink& link);
     void buildMenu();
     void connectHandlers();
     WindowTexts readTexts() const;
     void writeTexts(const WindowTexts& texts);
-    void runCommand(std::optional<std::string> (*command)(Calculator&, WindowTexts&, const Warn&,
-                                                          const NumberFormat&));
+    // Runs a command on the window's texts and shows what it wrote; its
+    // failure goes on to the standard error box.
+    void runCommand(const std::function<std::optional<std::string>(WindowTexts&)>& command);
+    void runCalculation(std::optional<std::string> (*command)(Calculator&, WindowTexts&,
+                                                              const Warn&, const NumberFormat&));
 
     const WindowSet& windows_;
     QUrl linkAddress_;

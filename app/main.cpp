@@ -9,12 +9,12 @@
 #include <QImage>
 #include <QPixmap>
 
-int main(int argc, char** argv) {
+int main() {
     using namespace velkaro;
     // Read before Qt sets the process locale; the calculator gets it as a value.
     const NumberFormat format{decimalSeparatorFromEnvironment()};
 
-    QApplication qtApplication(argc, argv);
+    const QtRuntime qtRuntime;
     const QString title = QStringLiteral("Velkaro V1.2");
     QApplication::setApplicationName(QStringLiteral("velkaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));

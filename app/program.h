@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form1.h"
+#include "windows/reference_forms.h"
 #include "windows/window_set.h"
 
 #include <memory>
@@ -9,9 +10,10 @@ namespace velkaro {
 
 class TApplication;
 
-// The seven windows, created in their fixed order (Form1, Form2, Form3, Form4,
-// Form5, Form6, Form9) and destroyed together when the program ends. Form1
-// becomes the application's main form.
+// The seven windows, created in their fixed order (Form1, then the reference
+// windows Form2, Form3, Form4, Form5, Form6, Form9) and destroyed together,
+// in the reverse order, when the program ends. Form1 becomes the
+// application's main form.
 class Program {
   public:
     Program(TApplication& application, const WebLink& link);
@@ -20,10 +22,12 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     const WindowSet& windows() const { return windows_; }
-    TForm1& mainForm() const { return *windows_.Form1; }
+    TForm1& mainForm() const { return *form1_; }
 
   private:
     WindowSet windows_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<ReferenceForms> referenceForms_;
 };
 
 } // namespace velkaro

@@ -1,12 +1,12 @@
 #include "cli/replay.h"
 
+#include "calc/file_commands.h"
 #include "calc/window_texts.h"
-#include "datafile/pmd_file.h"
 #include "platform/exceptions.h"
+#include "platform/file_name.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <istream>
 #include <map>
 #include <optional>
@@ -54,10 +54,15 @@ struct Step {
 };
 
 Step parseStep(const std::string& line) {
+    // The JSON reader would take a NUL byte for the end of the line.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+        throw Malformed("a NUL byte at column " + std::to_string(nul + 1));
+    }
     json value;
     try {
         value = json::parse(line);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers beyond the double range alike.
         throw Malformed(std::string("not JSON: ") + e.what());
     }
     if (!value.is_object()) {
@@ -107,6 +112,11 @@ Step parseStep(const std::string& line) {
             fileGiven = true;
             if (item.is_string()) {
                 step.file = item.get<std::string>();
+                // A file dialog returns the path of a file, never "" or a folder.
+                if (step.file->empty() || step.file->back() == '/') {
+                    throw Malformed("\"file\" takes the path of a file, not \"" + *step.file +
+                                    "\"");
+                }
             }
         } else {
             throw Malformed("unknown key \"" + key + "\"");
@@ -117,12 +127,6 @@ Step parseStep(const std::string& line) {
         throw Malformed("\"" + *step.menu + "\" needs \"file\": a path, or null for cancel");
     }
     return step;
-}
-
-// What the save dialog returns for a typed name: ".pmd" added when the name
-// has no extension.
-std::string withDefaultExtension(const std::string& name) {
-    return std::filesystem::path(name).has_extension() ? name : name + ".pmd";
 }
 
 // Runs one menu item; returns the text of the standard error box, if any.
@@ -136,15 +140,9 @@ std::optional<std::string> choose(Program& program, const Step& step, const Warn
         } else if (*step.menu == kSlipItem) {
             failure = runSlipCommand(program.calculator, texts, warn, format);
         } else if (*step.menu == kSaveItem && step.file) {
-            savePmdFile(withDefaultExtension(*step.file),
-                        {texts.Edit1, texts.Edit2, texts.Edit3, texts.Edit4, texts.Edit5});
+            failure = runSaveCommand(texts, withDefaultExtension(*step.file, kPmdDefaultExt));
         } else if (*step.menu == kLoadItem && step.file) {
-            const PmdFields fields = loadPmdFile(*step.file);
-            texts.Edit1 = fields[0];
-            texts.Edit2 = fields[1];
-            texts.Edit3 = fields[2];
-            texts.Edit4 = fields[3];
-            texts.Edit5 = fields[4];
+            failure = runLoadCommand(texts, *step.file);
         }
         if (failure) {
             return errorBoxText(*failure);
@@ -159,9 +157,10 @@ json textOrNull(const std::optional<std::string>& text) {
     return text ? json(*text) : json(nullptr);
 }
 
-// One answer line, keys in the window's order, in the form `{"k": v, ...}`.
-std::string answer(const WindowTexts& t, const std::optional<std::string>& warning,
-                   const std::optional<std::string>& error) {
+} // namespace
+
+std::string answerLine(const WindowTexts& t, const std::optional<std::string>& warning,
+                       const std::optional<std::string>& error) {
     const std::pair<const char*, json> shown[] = {
         {"Edit1", t.Edit1},
         {"Edit2", t.Edit2},
@@ -186,8 +185,6 @@ std::string answer(const WindowTexts& t, const std::optional<std::string>& warni
     }
     return line + "}";
 }
-
-} // namespace
 
 int runReplay(std::istream& in, std::ostream& out, std::ostream& err, const NumberFormat& format) {
     Program program;
@@ -219,7 +216,13 @@ int runReplay(std::istream& in, std::ostream& out, std::ostream& err, const Numb
             const Warn warn = [&warning](const std::string& text) { warning = text; };
             error = choose(program, step, warn, format);
         }
-        out << answer(program.texts, warning, error) << "\n" << std::flush;
+        out << answerLine(program.texts, warning, error) << "\n" << std::flush;
+    }
+    if (in.bad()) {
+        // A folder given as the input, or a read error: not a run that ended well.
+        out.flush();
+        err << "velkaro-cli replay: the input cannot be read\n";
+        return 2;
     }
     return 0;
 }

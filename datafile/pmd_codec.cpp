@@ -3,6 +3,7 @@
 #include "datafile/cp1252.h"
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -47,39 +48,59 @@ std::string encodePmd(const PmdFields& fields) {
     return file;
 }
 
-PmdFields decodePmd(std::string_view bytes, const std::string& fileName) {
+PmdFields decodePmd(PmdSource& source, const std::string& fileName) {
     const auto refused = [&fileName](const std::string& fault) {
         return EFileError("'" + fileName + "' is not a prop-motor data file: " + fault);
     };
-    if (bytes.empty()) {
+    if (source.remaining() == 0) {
         throw refused("it is empty");
     }
     PmdFields fields;
-    std::size_t pos = 0;
     for (std::size_t index = 0; index < fields.size(); ++index) {
         const std::string record = std::to_string(index + 1);
-        const std::size_t left = bytes.size() - pos;
+        const std::size_t left = source.remaining();
         if (left == 0) {
             throw refused("it ends after record " + std::to_string(index) + " of 5");
         }
-        if (left < kCountSize) {
+        const std::string countBytes = source.read(std::min(left, kCountSize));
+        if (countBytes.size() < kCountSize) {
             throw refused("the length of record " + record + " is cut off after " +
-                          std::to_string(left) + " of its 4 bytes");
+                          std::to_string(countBytes.size()) + " of its 4 bytes");
         }
-        const std::int32_t count = readCount(bytes.substr(pos, kCountSize));
-        pos += kCountSize;
+        const std::int32_t count = readCount(countBytes);
         if (count < 0) {
             throw refused("record " + record + " has the negative length " + std::to_string(count));
         }
         const auto length = static_cast<std::size_t>(count);
-        if (length > bytes.size() - pos) {
+        if (length > source.remaining()) {
             throw refused("record " + record + " is cut off after " +
-                          std::to_string(bytes.size() - pos) + " of its " + bytesOf(length));
+                          std::to_string(source.remaining()) + " of its " + bytesOf(length));
         }
-        fields[index] = decodeCp1252(bytes.substr(pos, length));
-        pos += length;
+        const std::string text = source.read(length);
+        if (text.size() < length) {
+            throw refused("record " + record + " is cut off after " + std::to_string(text.size()) +
+                          " of its " + bytesOf(length));
+        }
+        fields[index] = decodeCp1252(text);
     }
     return fields;
+}
+
+PmdFields decodePmd(std::string_view bytes, const std::string& fileName) {
+    class Bytes final : public PmdSource {
+      public:
+        explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
+        std::size_t remaining() const override { return bytes_.size(); }
+        std::string read(std::size_t count) override {
+            const std::string_view taken = bytes_.substr(0, count);
+            bytes_.remove_prefix(taken.size());
+            return std::string(taken);
+        }
+
+      private:
+        std::string_view bytes_;
+    } source(bytes);
+    return decodePmd(source, fileName);
 }
 
 } // namespace velkaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,14 +22,26 @@ using PmdFields = std::array<std::string, 5>; // texts of Edit1..Edit5, UTF-8
 // Throws EFileError for a text of more than 2^31 - 1 bytes, which the count cannot hold.
 std::string encodePmd(const PmdFields& fields);
 
-// The five texts in a file's bytes; bytes after the fifth record are ignored.
-// A file that ends early, or whose count is negative or beyond its end, is
-// refused with EFileError naming the file and the fault, before any memory is
-// reserved for that count:
+// Where decodePmd takes a file's bytes from, front to back.
+class PmdSource {
+  public:
+    virtual ~PmdSource() = default;
+    // The bytes left to read, as far as is known before reading them.
+    virtual std::size_t remaining() const = 0;
+    // The next `count` bytes (at most remaining()); fewer only when the file
+    // turned out shorter.
+    virtual std::string read(std::size_t count) = 0;
+};
+
+// The five texts of a data file, read one record at a time; bytes after the
+// fifth record are never read. A file that ends early, or whose count is
+// negative or beyond its end, is refused with EFileError naming the file and
+// the fault, before any memory is reserved for that count:
 //   decodePmd("", "/tmp/a.pmd")
 //     throws "'/tmp/a.pmd' is not a prop-motor data file: it is empty"
 //   decodePmd(01 00 00 00 30 06 00 00 00 31 32, "a.pmd")
 //     throws "'a.pmd' is not a prop-motor data file: record 2 is cut off after 2 of its 6 bytes"
+PmdFields decodePmd(PmdSource& source, const std::string& fileName);
 PmdFields decodePmd(std::string_view bytes, const std::string& fileName);
 
 } // namespace velkaro

@@ -3,9 +3,6 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/style.h"
 
-#include <QButtonGroup>
-#include <QRadioButton>
-
 namespace velkaro {
 
 namespace {
@@ -23,54 +20,6 @@ FormDesign form9Design() {
 }
 
 } // namespace
-
-TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometry,
-                         const QString& caption, const QStringList& items, const QFont& font)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
-    place(this, name, geometry);
-    setFont(font); // the caption and the items alike
-    setAccessibleName(caption);
-    group_->setExclusive(true);
-
-    // The rows share the height below the caption; what does not divide
-    // evenly goes half above the first row.
-    const int rows = static_cast<int>(items.size());
-    const int captionHeight = fontMetrics().height();
-    const int free = height() - captionHeight - 5;
-    const int rowHeight = rows > 0 ? free / rows : 0;
-    const int top = captionHeight + 1 + (rows > 0 ? (free % rows) / 2 : 0);
-    for (int row = 0; row < rows; ++row) {
-        auto* button = new QRadioButton(items[row], this);
-        button->setObjectName(QStringLiteral("%1Item%2").arg(objectName()).arg(row));
-        button->setGeometry(8, top + row * rowHeight, width() - 10, rowHeight);
-        group_->addButton(button, row);
-    }
-}
-
-int TRadioGroup::ItemIndex() const {
-    return group_->checkedId();
-}
-
-void TRadioGroup::setItemIndex(int index) {
-    if (QAbstractButton* chosen = group_->button(index)) {
-        chosen->setChecked(true);
-        return;
-    }
-    // An exclusive group cannot uncheck its last choice by itself.
-    group_->setExclusive(false);
-    for (QAbstractButton* button : group_->buttons()) {
-        button->setChecked(false);
-    }
-    group_->setExclusive(true);
-}
-
-QRadioButton* TRadioGroup::item(int index) const {
-    return static_cast<QRadioButton*>(group_->button(index));
-}
-
-int TRadioGroup::count() const {
-    return static_cast<int>(group_->buttons().size());
-}
 
 TForm9::TForm9(TApplication& application, const WindowSet&) : TForm(application, form9Design()) {
     RadioGroup1 = new TRadioGroup(

@@ -1,32 +1,12 @@
 #pragma once
 
 #include "platform/qt/forms.h"
-
-#include <QGroupBox>
-
-class QButtonGroup;
-class QRadioButton;
+#include "platform/qt/radio_group.h"
 
 namespace velkaro {
 
 class TApplication;
 struct WindowSet;
-
-// A captioned group of exclusive choices in one column, spread evenly over
-// the height below the caption. ItemIndex is the chosen item, -1 for none.
-class TRadioGroup : public QGroupBox {
-  public:
-    TRadioGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
-                const QStringList& items, const QFont& font);
-
-    int ItemIndex() const;
-    void setItemIndex(int index);
-    QRadioButton* item(int index) const;
-    int count() const;
-
-  private:
-    QButtonGroup* group_;
-};
 
 // The boat type choice. The choice is kept while the program runs and is
 // read nowhere else.

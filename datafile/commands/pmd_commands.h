@@ -1,19 +1,20 @@
 #pragma once
 
-class QWidget;
+#include <optional>
+#include <string>
 
 namespace velkaro {
 
 class Dialogs;
 
-// "Prop-Motor-Daten speichern": asks for a file name and writes the texts of
-// the fields named "Edit1" to "Edit5" of `form` into it. Cancel touches
-// nothing. Throws EFCreateError or EFileError; the old file is then unchanged.
-void savePropMotorData(Dialogs& dialogs, QWidget& form);
+// The file dialogs of the two data file commands, made for one use each.
 
-// "Prop-Motor-Daten laden": asks for a file name and puts its five texts into
-// the fields "Edit1" to "Edit5". Cancel touches nothing; a file that cannot be
-// opened or is no complete data file throws, with every field unchanged.
-void loadPropMotorData(Dialogs& dialogs, QWidget& form);
+// "Prop-Motor-Daten speichern": the name the user chose, with ".pmd" added to
+// a name typed without an extension; nothing when cancelled.
+std::optional<std::string> askSaveFileName(Dialogs& dialogs);
+
+// "Prop-Motor-Daten laden": the name the user chose, also of a missing file
+// (the load command then reports it); nothing when cancelled.
+std::optional<std::string> askLoadFileName(Dialogs& dialogs);
 
 } // namespace velkaro

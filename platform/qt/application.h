@@ -3,34 +3,60 @@
 #include "platform/numtext.h"
 #include "platform/qt/dialogs.h"
 
+#include <QApplication>
 #include <QString>
 
 namespace velkaro {
 
 class TForm;
 
-// What every window of the program shares: the application title (the
-// caption of the standard error box), the dialogs and the number format read
-// from the locale at start.
+// What every window of the program shares: the dialogs and the number format
+// read from the locale at start, and which window is the main form.
 class TApplication {
   public:
     TApplication(QString title, Dialogs& dialogs, NumberFormat format)
         : title_(std::move(title)), dialogs_(dialogs), format_(format) {}
 
-    const QString& Title() const { return title_; }
     Dialogs& dialogs() const { return dialogs_; }
     const NumberFormat& numberFormat() const { return format_; }
 
-    // The first form created; closing it ends the program.
-    TForm* MainForm = nullptr;
+    // The first form created becomes the main form; closing it ends the program.
+    void setMainForm(TForm& form) {
+        if (!MainForm) {
+            MainForm = &form;
+        }
+    }
+    TForm* mainForm() const { return MainForm; }
 
     // Shows the main form and runs the message loop until it closes.
     int Run();
 
   private:
+    friend class TForm; // closing the main form ends the program
+
     QString title_;
     Dialogs& dialogs_;
     NumberFormat format_;
+    TForm* MainForm = nullptr;
+};
+
+// Qt's application object as the program needs it: it reads no command line
+// (Qt is given only the program's name, so "-reverse" and the like have no
+// effect) and keeps no settings: what Qt's own parts, such as the file
+// dialogs, would store goes nowhere, and nothing stored earlier is read. The
+// platform's environment (display, locale) is still read.
+class QtRuntime {
+  public:
+    QtRuntime();
+    QtRuntime(const QtRuntime&) = delete;
+    QtRuntime& operator=(const QtRuntime&) = delete;
+
+  private:
+    // Qt keeps references to these for the application's life.
+    char name_[8] = "velkaro";
+    char* argv_[2] = {name_, nullptr};
+    int argc_ = 1;
+    QApplication application_;
 };
 
 } // namespace velkaro

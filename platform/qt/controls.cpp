@@ -4,7 +4,6 @@
 #include "platform/jpeg.h"
 #include "platform/qt/style.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>

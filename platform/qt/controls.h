@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QCheckBox;
 class QLineEdit;
 class QPushButton;
 

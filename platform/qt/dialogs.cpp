@@ -79,8 +79,8 @@ std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     const QStringList filters = qtNameFilters(request.filter);
     dialog.setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
-        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!filters.isEmpty()) {
+        dialog.selectNameFilter(filters.constFirst());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -9,13 +9,12 @@ class QWidget;
 
 namespace velkaro {
 
-// What a file dialog asks for. `filter` pairs descriptions and masks with "|":
-// "Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*".
+// What a file dialog asks for. `filter` pairs descriptions and masks with "|",
+// the first pair selected: "Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*".
 struct FileDialogRequest {
     enum class Kind { Open, Save };
     Kind kind = Kind::Open;
     QString filter;
-    int filterIndex = 1; // 1-based, the first pair selected
 };
 
 // Every modal question the program asks and every hand-off to the desktop go

@@ -1,18 +1,16 @@
 #include "platform/qt/file_dialogs.h"
 
-#include <QFileInfo>
+#include "platform/file_name.h"
 
 namespace velkaro {
 
 bool TOpenDialog::Execute() {
-    const std::optional<QString> chosen = dialogs_.fileName({kind(), Filter, FilterIndex});
+    const std::optional<QString> chosen = dialogs_.fileName({kind(), Filter});
     if (!chosen) {
         return false;
     }
-    FileName = *chosen;
-    if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty()) {
-        FileName += QLatin1Char('.') + DefaultExt;
-    }
+    FileName = QString::fromStdString(
+        withDefaultExtension(chosen->toStdString(), DefaultExt.toStdString()));
     return true;
 }
 

@@ -7,8 +7,9 @@
 namespace velkaro {
 
 // The open and save dialogs as the file commands use them: made for one use,
-// `Filter` as "description|mask" pairs, `DefaultExt` (no dot) added to a name
-// typed without an extension, no overwrite question, names of missing files
+// `Filter` as "description|mask" pairs with the first pair selected,
+// `DefaultExt` (no dot) added to a name typed without an extension as
+// withDefaultExtension reads it, no overwrite question, names of missing files
 // accepted on open.
 class TOpenDialog {
   public:
@@ -17,7 +18,6 @@ class TOpenDialog {
 
     QString Filter;
     QString DefaultExt;
-    int FilterIndex = 1;
     QString FileName;
 
     // True with the full path in FileName; false when the user cancelled.

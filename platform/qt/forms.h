@@ -102,12 +102,13 @@ class TForm : public QWidget {
 
     TApplication& application_;
     FormDesign design_;
-    QWidget* client_;
     QWidget* firstFocus_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     bool shownBefore_ = false;
     bool closingByCommand_ = false;
     bool fitToFramePending_ = false;
+    // Last: creating it sends this window an event that reads the members above.
+    QWidget* client_;
 };
 
 } // namespace velkaro

@@ -2,6 +2,7 @@
 #include "cli/replay.h"
 #include "platform/qt/application.h"
 #include "tests/support/modal.h"
+#include "tests/support/pmd_examples.h"
 #include "tests/support/scripted_dialogs.h"
 #include "windows/form2.h"
 #include "windows/form3.h"
@@ -12,6 +13,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -84,7 +88,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(resultTexts(), QStringList(4, QStringLiteral("0")));
         QVERIFY(!form().CheckBox1->isChecked());
         QCOMPARE(QApplication::focusWidget(), form().Edit1);
-        QCOMPARE(application_->MainForm, &form());
+        QCOMPARE(application_->mainForm(), &form());
     }
 
     void tabVisitsTheFieldsInOrder() {
@@ -282,16 +286,7 @@ class MainWindowTest : public QObject {
                  QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd"));
         QFile saved(base + ".pmd");
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("\x04\0\0\0"
-                                             "5800"
-                                             "\x02\0\0\0"
-                                             "12"
-                                             "\x06\0\0\0"
-                                             "1,8125"
-                                             "\x02\0\0\0"
-                                             "21"
-                                             "\0\0\0\0",
-                                             34));
+        QCOMPARE(saved.readAll().toStdString(), testing::kCommaAndEmptyFile);
 
         type({{form().Edit1, "1"},
               {form().Edit2, "2"},
@@ -355,18 +350,68 @@ class MainWindowTest : public QObject {
         QCOMPARE(form().Edit2->text().size(), 100000);
     }
 
+    // The save dialog and the replay add ".pmd" by the same rule.
+    void saveDialogAndReplayGiveTheSameName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("plain name") << "boat"
+                                    << "boat.pmd";
+        QTest::newRow("trailing dot") << "boat."
+                                      << "boat.";
+        QTest::newRow("hidden file") << ".boat"
+                                     << ".boat.pmd";
+        QTest::newRow("hidden file named .pmd") << ".pmd"
+                                                << ".pmd.pmd";
+        QTest::newRow("extension in capitals") << "boat.PMD"
+                                               << "boat.PMD";
+        QTest::newRow("dot in the folder only") << "dir.d/boat"
+                                                << "dir.d/boat.pmd";
+        QTest::newRow("umlauts") << "Größe Übung"
+                                 << "Größe Übung.pmd";
+        QTest::newRow("blanks") << "my boat 2"
+                                << "my boat 2.pmd";
+    }
+
+    void saveDialogAndReplayGiveTheSameName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir byWindow, byReplay;
+        for (const QTemporaryDir* folder : {&byWindow, &byReplay}) {
+            QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("dir.d")));
+        }
+        dialogs_.fileAnswers = {byWindow.filePath(typed)};
+        form().Speichern1->trigger();
+        QCOMPARE(dialogs_.errors, QStringList());
+        QCOMPARE(fileNamesIn(byWindow.path()), QStringList{saved});
+
+        const nlohmann::json line = {{"menu", "Prop-Motor-Daten speichern"},
+                                     {"file", byReplay.filePath(typed).toStdString()}};
+        std::istringstream in(line.dump() + "\n");
+        std::ostringstream out, err;
+        QCOMPARE(runReplay(in, out, err, NumberFormat{'.'}), 0);
+        QCOMPARE(fileNamesIn(byReplay.path()), QStringList{saved});
+    }
+
     // The same steps typed into the window and played through the replay give
-    // the same texts, warnings and error boxes after every step.
+    // the same texts, warnings and error boxes after every step, and leave the
+    // same files.
     void windowMatchesTheReplay() {
         QStringList inputs{"21",  "2",     "5500",  "10",    "0",      "-0",
                            "abc", "",      "1e308", "2.07",  "12.125", "40.005",
                            " 7 ", "1e200", "1e100", "-5500", "120"};
+        const QStringList saveNames{"boat",     "boat.",      ".boat",       ".pmd",
+                                    "boat.PMD", "dir.d/boat", "Größe Übung", "my boat"};
+        const QStringList loadNames{"boat.pmd",        "boat.",       ".boat.pmd",
+                                    ".pmd.pmd",        "boat.PMD",    "dir.d/boat.pmd",
+                                    "Größe Übung.pmd", "my boat.pmd", "missing.pmd"};
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("dir.d")));
         QList<QLineEdit*> fields{form().Edit1, form().Edit2, form().Edit3, form().Edit4,
                                  form().Edit5};
         std::mt19937 random(20081230);
         std::string script;
         QStringList shown;
-        for (int step = 0; step < 60; ++step) {
+        for (int step = 0; step < 100; ++step) {
             nlohmann::json line = nlohmann::json::object();
             const int field = static_cast<int>(random() % 5);
             const QString text = inputs[static_cast<int>(random() % inputs.size())];
@@ -376,7 +421,18 @@ class MainWindowTest : public QObject {
                 QTest::mouseClick(form().CheckBox1, Qt::LeftButton);
                 line["tick"] = form().CheckBox1->isChecked();
             }
-            QAction* item = random() % 3 == 0 ? form().Schlupf1 : form().SpeedmitohneSchlupf1;
+            const QList<QAction*> items{form().SpeedmitohneSchlupf1, form().Schlupf1,
+                                        form().Speichern1, form().Laden1};
+            QAction* item = items[static_cast<int>(random() % items.size())];
+            if (item == form().Speichern1 || item == form().Laden1) {
+                const QStringList& names = item == form().Speichern1 ? saveNames : loadNames;
+                const QString name = names[static_cast<int>(random() % names.size())];
+                const bool cancel = random() % 8 == 0;
+                dialogs_.fileAnswers = {cancel ? std::nullopt
+                                               : std::optional<QString>(folder.filePath(name))};
+                line["file"] = cancel ? nlohmann::json(nullptr)
+                                      : nlohmann::json(folder.filePath(name).toStdString());
+            }
             dialogs_.warnings.clear();
             dialogs_.errors.clear();
             item->trigger();
@@ -384,40 +440,60 @@ class MainWindowTest : public QObject {
             script += line.dump() + "\n";
             shown << QString::fromStdString(windowAnswer());
         }
+        const std::map<QString, QByteArray> savedByWindow = filesIn(folder.path());
+        QVERIFY(savedByWindow.size() > 3);
+        for (const auto& [name, bytes] : savedByWindow) {
+            QVERIFY(QFile::remove(folder.filePath(name)));
+        }
+
         std::istringstream in(script);
         std::ostringstream out, err;
         QCOMPARE(runReplay(in, out, err, NumberFormat{'.'}), 0);
         const QStringList replayed =
             QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(replayed, shown);
+        QVERIFY(filesIn(folder.path()) == savedByWindow);
     }
 
   private:
+    // The files below `folder`, hidden ones too, by their path relative to it.
+    static std::map<QString, QByteArray> filesIn(const QString& folder) {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            file.open(QIODevice::ReadOnly);
+            files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
+        }
+        return files;
+    }
+
+    static QStringList fileNamesIn(const QString& folder) {
+        QStringList names;
+        for (const auto& [name, bytes] : filesIn(folder)) {
+            names << name;
+        }
+        return names;
+    }
+
     // What the window shows, in the replay's answer form.
     std::string windowAnswer() {
-        nlohmann::ordered_json answer;
-        const QList<QLineEdit*> fields{form().Edit1, form().Edit2, form().Edit3, form().Edit4,
-                                       form().Edit5};
-        for (int n = 0; n < 5; ++n) {
-            answer["Edit" + std::to_string(n + 1)] = fields[n]->text().toStdString();
-        }
-        answer["CheckBox1"] = form().CheckBox1->isChecked();
-        answer["StaticText1"] = form().StaticText1->text().toStdString();
-        answer["StaticText2"] = form().StaticText2->text().toStdString();
-        answer["StaticText3"] = form().StaticText3->text().toStdString();
-        answer["StaticText5"] = form().StaticText5->text().toStdString();
-        const auto only = [](const QStringList& texts) {
-            return texts.isEmpty() ? nlohmann::ordered_json(nullptr)
-                                   : nlohmann::ordered_json(texts.constLast().toStdString());
+        WindowTexts shown;
+        shown.Edit1 = form().Edit1->text().toStdString();
+        shown.Edit2 = form().Edit2->text().toStdString();
+        shown.Edit3 = form().Edit3->text().toStdString();
+        shown.Edit4 = form().Edit4->text().toStdString();
+        shown.Edit5 = form().Edit5->text().toStdString();
+        shown.CheckBox1 = form().CheckBox1->isChecked();
+        shown.StaticText1 = form().StaticText1->text().toStdString();
+        shown.StaticText2 = form().StaticText2->text().toStdString();
+        shown.StaticText3 = form().StaticText3->text().toStdString();
+        shown.StaticText5 = form().StaticText5->text().toStdString();
+        const auto last = [](const QStringList& texts) {
+            return texts.isEmpty() ? std::nullopt
+                                   : std::optional<std::string>(texts.constLast().toStdString());
         };
-        answer["warning"] = only(dialogs_.warnings);
-        answer["error"] = only(dialogs_.errors);
-        // The replay writes `{"key": value, ...}`.
-        std::string line = "{";
-        for (const auto& [key, value] : answer.items()) {
-            line += (line.size() > 1 ? ", \"" : "\"") + key + "\": " + value.dump();
-        }
-        return line + "}";
+        return answerLine(shown, last(dialogs_.warnings), last(dialogs_.errors));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "cli/replay.h"
+#include "tests/support/pmd_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,13 @@ TEST(Replay, CommaSeparatorAndUnicodeTexts) {
 TEST(Replay, MalformedLineStopsWithItsNumber) {
     struct Row {
         const char* why;
-        const char* line;
+        std::string line;
     } rows[] = {
+        {"number beyond the double range", R"({"tick": true, "x": 1e400})"},
+        {"400-digit integer", R"({"tick": true, "x": )" + std::string(400, '9') + "}"},
+        {"NUL byte", std::string(R"({"tick": true})") + '\0' + "x"},
+        {"file of no name", R"({"menu": "Prop-Motor-Daten speichern", "file": ""})"},
+        {"file naming a folder", R"({"menu": "Prop-Motor-Daten laden", "file": "/tmp/"})"},
         {"not JSON", "{"},
         {"not an object", "[1]"},
         {"unknown key", R"({"click": 1})"},
@@ -102,7 +108,7 @@ TEST(Replay, MalformedLineStopsWithItsNumber) {
     }
 }
 
-class ReplayFiles : public testing::Test {
+class ReplayFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
@@ -127,16 +133,7 @@ TEST_F(ReplayFiles, SaveAppendsExtensionAndLoadRestoresOnlyTheFields) {
     ASSERT_EQ(lines.size(), 3u) << s.err;
     std::ifstream saved(base + ".pmd", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(saved)), {});
-    EXPECT_EQ(bytes, std::string("\x04\0\0\0"
-                                 "5800"
-                                 "\x02\0\0\0"
-                                 "12"
-                                 "\x06\0\0\0"
-                                 "1,8125"
-                                 "\x02\0\0\0"
-                                 "21"
-                                 "\0\0\0\0",
-                                 34));
+    EXPECT_EQ(bytes, testing::kCommaAndEmptyFile);
     EXPECT_EQ(lines[1],
               R"({"Edit1": "5800", "Edit2": "12", "Edit3": "1,8125", "Edit4": "21", "Edit5": "", )"
               R"("CheckBox1": true, "StaticText1": "0", "StaticText2": "0", "StaticText3": "0", )"
@@ -157,6 +154,31 @@ TEST_F(ReplayFiles, FileFailuresShowInTheErrorBox) {
     EXPECT_NE(lines[1].find("\"error\": \"Cannot create file " + noFolder + ".\""),
               std::string::npos)
         << lines[1];
+}
+
+TEST_F(ReplayFiles, AFolderAsInputIsMalformed) {
+    std::ifstream folder(folder_);
+    std::ostringstream out, err;
+    EXPECT_EQ(runReplay(folder, out, err, NumberFormat{'.'}), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "velkaro-cli replay: the input cannot be read\n");
+}
+
+TEST_F(ReplayFiles, LoadingAGigabyteFileReadsOnlyItsRecords) {
+    const std::string big = path("big");
+    std::ofstream(big, std::ios::binary) << "\xFF\xFF\xFF\x7F";
+    std::filesystem::resize_file(big, std::uintmax_t{1} << 30);
+    const Session s = replay(R"({"type": {"Edit1": "5500"}, "menu": "Prop-Motor-Daten laden", )"
+                             R"("file": ")" +
+                             big + "\"}\n");
+    EXPECT_EQ(linesOf(s.out),
+              std::vector<std::string>{
+                  R"({"Edit1": "5500", "Edit2": "0", "Edit3": "0", "Edit4": "0", "Edit5": "0", )"
+                  R"("CheckBox1": false, "StaticText1": "0", "StaticText2": "0", )"
+                  R"("StaticText3": "0", "StaticText5": "0", "warning": null, "error": "')" +
+                  big +
+                  "' is not a prop-motor data file: record 1 is cut off after 1073741820 of its "
+                  "2147483647 bytes.\"}"});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "datafile/pmd_codec.h"
 #include "platform/exceptions.h"
+#include "tests/support/pmd_examples.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,10 @@ std::string bytes(std::initializer_list<unsigned char> list) {
     return std::string(list.begin(), list.end());
 }
 
-const std::string kExample1 = bytes({
-    0x01, 0x00, 0x00, 0x00, 0x30, 0x01, 0x00, 0x00, 0x00, 0x30, 0x01, 0x00, 0x00,
-    0x00, 0x30, 0x01, 0x00, 0x00, 0x00, 0x30, 0x01, 0x00, 0x00, 0x00, 0x30,
-});
-const PmdFields kExample1Fields = {"0", "0", "0", "0", "0"};
-
-const std::string kExample2 = bytes({
-    0x04, 0x00, 0x00, 0x00, 0x35, 0x38, 0x30, 0x30,             // 5800
-    0x02, 0x00, 0x00, 0x00, 0x31, 0x32,                         // 12
-    0x06, 0x00, 0x00, 0x00, 0x31, 0x2C, 0x38, 0x31, 0x32, 0x35, // 1,8125
-    0x02, 0x00, 0x00, 0x00, 0x32, 0x31,                         // 21
-    0x00, 0x00, 0x00, 0x00,                                     // empty
-});
-const PmdFields kExample2Fields = {"5800", "12", "1,8125", "21", ""};
+const std::string& kExample1 = testing::kStartFile;
+const PmdFields& kExample1Fields = testing::kStartTexts;
+const std::string& kExample2 = testing::kCommaAndEmptyFile;
+const PmdFields& kExample2Fields = testing::kCommaAndEmptyTexts;
 
 const std::string kEmpty = bytes({0, 0, 0, 0});
 

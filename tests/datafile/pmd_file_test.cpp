@@ -1,14 +1,22 @@
 #include "datafile/pmd_file.h"
 #include "platform/exceptions.h"
+#include "tests/support/pmd_examples.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velkaro {
@@ -16,20 +24,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const PmdFields kZeros{"0", "0", "0", "0", "0"};
-const std::string kZerosBytes("\x01\0\0\0"
-                              "0"
-                              "\x01\0\0\0"
-                              "0"
-                              "\x01\0\0\0"
-                              "0"
-                              "\x01\0\0\0"
-                              "0"
-                              "\x01\0\0\0"
-                              "0",
-                              25);
+const PmdFields& kZeros = testing::kStartTexts;
+const std::string& kZerosBytes = testing::kStartFile;
 
-class PmdFile : public testing::Test {
+// Bytes this process has read so far, by any read call; absent where the
+// system does not count them.
+std::optional<std::uint64_t> bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t count = 0;
+    while (io >> key >> count) {
+        if (key == "rchar:") {
+            return count;
+        }
+    }
+    return std::nullopt;
+}
+
+// The user the unprivileged cases run as: the tests' own, or nobody when the
+// tests run as root (as in CI), since root may write into any folder.
+uid_t testUser() {
+    if (::geteuid() != 0) {
+        return ::geteuid();
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody ? nobody->pw_uid : 65534;
+}
+
+// Runs `body` in a child process as testUser() and returns its exit status.
+int runAsTestUser(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const uid_t user = testUser();
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+                ::_exit(100);
+            }
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class PmdFile : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("velkaro-pmd-" + std::to_string(::getpid()));
@@ -48,9 +88,9 @@ class PmdFile : public testing::Test {
         std::ofstream(file, std::ios::binary) << bytes;
     }
     // Only the given names are in the folder: no temporary file is left behind.
-    void expectFolderHolds(std::set<std::string> names) const {
+    void expectFolderHolds(std::set<std::string> names, const std::string& sub = ".") const {
         std::set<std::string> present;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
+        for (const auto& entry : fs::directory_iterator(folder_ / sub)) {
             present.insert(entry.path().filename().string());
         }
         EXPECT_EQ(present, names);
@@ -114,14 +154,73 @@ TEST_F(PmdFile, UncreatableTargetsAreRefusedAndChangeNothing) {
     expectFolderHolds({"readonly.pmd", "folder.pmd"});
 }
 
-TEST_F(PmdFile, UnwritableFolderIsRefused) {
+// A folder that takes no new file still lets its writable files be saved
+// over, in place; what cannot be created stays refused.
+TEST_F(PmdFile, UnwritableFolderTakesOnlyItsWritableFiles) {
     fs::create_directory(path("locked"));
-    const std::string file = path("locked/boat.pmd");
-    ::chmod(path("locked").c_str(), 0555);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any folder";
+    const std::string writable = path("locked/boat.pmd");
+    const std::string readOnly = path("locked/readonly.pmd");
+    const std::string missing = path("locked/new.pmd");
+    write(writable, std::string(1000, 'x'));
+    write(readOnly, "old");
+    ::chmod(readOnly.c_str(), 0444);
+    for (const std::string& name : {path("locked"), writable, readOnly}) {
+        ASSERT_EQ(::chown(name.c_str(), testUser(), static_cast<gid_t>(-1)), 0) << name;
     }
-    EXPECT_THROW(savePmdFile(file, kZeros), EFCreateError);
+    ::chmod(path("locked").c_str(), 0555);
+    const int faults = runAsTestUser([&] {
+        int found = 0;
+        try {
+            savePmdFile(writable, testing::kCommaAndEmptyTexts);
+        } catch (const std::exception&) {
+            found |= 1;
+        }
+        for (const std::string& name : {missing, readOnly}) {
+            try {
+                savePmdFile(name, kZeros);
+                found |= 2;
+            } catch (const EFCreateError& e) {
+                found |= std::string(e.what()) == "Cannot create file " + name ? 0 : 4;
+            }
+        }
+        return found;
+    });
+    ::chmod(path("locked").c_str(), 0755);
+    EXPECT_EQ(faults, 0) << "1: in-place save failed, 2: saved, 4: wrong message";
+    EXPECT_EQ(read(writable), testing::kCommaAndEmptyFile);
+    EXPECT_EQ(read(readOnly), "old");
+    expectFolderHolds({"boat.pmd", "readonly.pmd"}, "locked");
+}
+
+TEST_F(PmdFile, RootSavingOverAnotherUsersFileKeepsItsOwner) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can save over another user's file";
+    }
+    const std::string file = path("boat.pmd");
+    write(file, "old");
+    const uid_t other = testUser();
+    ASSERT_EQ(::chown(file.c_str(), other, other), 0);
+    ::chmod(file.c_str(), 0640);
+    savePmdFile(file, kZeros);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, other);
+    EXPECT_EQ(info.st_gid, other);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(read(file), kZerosBytes);
+}
+
+TEST_F(PmdFile, SavesTheLongestLegalNameAndCleansAfterAnInterruptedSave) {
+    const std::string longest = std::string(251, 'b') + ".pmd"; // 255 bytes
+    savePmdFile(path(longest), kZeros);
+    EXPECT_EQ(read(path(longest)), kZerosBytes);
+    // What a save of boat.pmd cut short by a kill would have left (FNV-1a of
+    // "boat.pmd" is 46f9d42c); the next save of that file removes it.
+    write(path(".velkaro-46f9d42c"), "partial");
+    write(path("boat.pmd"), "old");
+    savePmdFile(path("boat.pmd"), kZeros);
+    EXPECT_EQ(read(path("boat.pmd")), kZerosBytes);
+    expectFolderHolds({longest, "boat.pmd"});
 }
 
 TEST_F(PmdFile, FailedWriteKeepsTheOldFile) {
@@ -149,6 +248,38 @@ TEST_F(PmdFile, LoadRefusesWhatItCannotOpen) {
             ADD_FAILURE() << file << ": loaded";
         } catch (const EFOpenError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot open file " + file);
+        }
+    }
+}
+
+// A large file is read only as far as its five records go, and a length
+// beyond its end is refused before anything is read or reserved for it.
+TEST_F(PmdFile, LoadReadsOnlyTheFiveRecordsOfAGigabyteFile) {
+    const std::string file = path("big.pmd");
+    struct Row {
+        const char* why;
+        std::string start;
+        std::optional<PmdFields> fields;
+        const char* fault;
+    } rows[] = {
+        {"five records, then zeros", testing::kCommaAndEmptyFile, testing::kCommaAndEmptyTexts, ""},
+        {"zeros only: five empty records", "", PmdFields{"", "", "", "", ""}, ""},
+        {"first length 2^31 - 1", "\xFF\xFF\xFF\x7F", std::nullopt,
+         "record 1 is cut off after 1073741820 of its 2147483647 bytes"},
+    };
+    for (const Row& row : rows) {
+        write(file, row.start);
+        fs::resize_file(file, std::uintmax_t{1} << 30); // sparse: takes no disk
+        const std::optional<std::uint64_t> before = bytesReadSoFar();
+        try {
+            EXPECT_EQ(loadPmdFile(file), row.fields) << row.why;
+        } catch (const EFileError& e) {
+            EXPECT_FALSE(row.fields) << row.why << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + file + "' is not a prop-motor data file: " + row.fault);
+        }
+        if (const std::optional<std::uint64_t> after = bytesReadSoFar(); before && after) {
+            EXPECT_LT(*after - *before, 65536u) << row.why;
         }
     }
 }

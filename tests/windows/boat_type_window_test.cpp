@@ -27,7 +27,7 @@ QList<bool> checkedItems(const TRadioGroup* group) {
 } // namespace
 
 void WindowsTest::boatTypeStartsUnselected() {
-    TForm9* boatType = windows_->form9.get();
+    TForm9* boatType = windows_->set.Form9;
     TRadioGroup* group = boatType->RadioGroup1;
     QCOMPARE(group->title(), "Bootstyp wählen");
     QCOMPARE(group->count(), 3);
@@ -63,7 +63,7 @@ void WindowsTest::boatTypeKeepsSelection() {
     QFETCH(QList<int>, clicks);
     QFETCH(int, itemIndex);
     QFETCH(QList<bool>, checked);
-    TForm9* boatType = windows_->form9.get();
+    TForm9* boatType = windows_->set.Form9;
     TRadioGroup* group = boatType->RadioGroup1;
     ModalRun run = showModally(boatType, [&] {
         for (int index : clicks) {

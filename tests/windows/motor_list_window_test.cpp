@@ -12,7 +12,7 @@
 namespace velkaro::testing {
 
 void WindowsTest::motorListIsTheResourceUnchanged() {
-    QPlainTextEdit* memo = windows_->form6->Memo1;
+    QPlainTextEdit* memo = windows_->set.Form6->Memo1;
     QCOMPARE(memo->document()->blockCount(), 865);
     QString stored = QString::fromUtf8(resourceBytes(QStringLiteral("motorlist.txt")));
     QVERIFY(stored.endsWith(QLatin1Char('\n'))); // ends the last line, starts no other
@@ -36,7 +36,7 @@ void WindowsTest::motorListLines_data() {
 void WindowsTest::motorListLines() {
     QFETCH(int, line);
     QFETCH(QString, text);
-    QCOMPARE(windows_->form6->Memo1->document()->findBlockByNumber(line - 1).text(), text);
+    QCOMPARE(windows_->set.Form6->Memo1->document()->findBlockByNumber(line - 1).text(), text);
 }
 
 void WindowsTest::motorListRefusesEditing_data() {
@@ -65,7 +65,7 @@ void WindowsTest::motorListRefusesEditing_data() {
 
 void WindowsTest::motorListRefusesEditing() {
     QFETCH(QTestEventList, keys);
-    TForm6* list = windows_->form6.get();
+    TForm6* list = windows_->set.Form6;
     const QString before = list->Memo1->toPlainText();
     QGuiApplication::clipboard()->setText(QStringLiteral("Suzuki\t4-Stroke\t300\t2005\t2,59"));
     QString after;
@@ -80,7 +80,7 @@ void WindowsTest::motorListRefusesEditing() {
 }
 
 void WindowsTest::motorListSelectsAndCopies() {
-    TForm6* list = windows_->form6.get();
+    TForm6* list = windows_->set.Form6;
     QGuiApplication::clipboard()->clear();
     const ModalRun run = showModally(list, [&] {
         list->Memo1->setFocus();
@@ -94,7 +94,7 @@ void WindowsTest::motorListSelectsAndCopies() {
 }
 
 void WindowsTest::motorListKeepsScrollAndSelection() {
-    TForm6* list = windows_->form6.get();
+    TForm6* list = windows_->set.Form6;
     QPlainTextEdit* memo = list->Memo1;
     ModalRun run = showModally(list, [&] {
         memo->setFocus();

@@ -21,7 +21,7 @@ void clickOnScreen(QWidget* button) {
 } // namespace
 
 void WindowsTest::propellerListHoldsTheText() {
-    QListWidget* list = windows_->form3->ListBox1;
+    QListWidget* list = windows_->set.Form3->ListBox1;
     QCOMPARE(list->count(), 82);
     QCOMPARE(list->item(0)->text(), "DURCHMESSER:");
     QCOMPARE(list->item(9)->text(),
@@ -44,7 +44,7 @@ void WindowsTest::propellerListHoldsTheText() {
 }
 
 void WindowsTest::propellerListKeepsSelectionAndScroll() {
-    TForm3* info = windows_->form3.get();
+    TForm3* info = windows_->set.Form3;
     QListWidget* list = info->ListBox1;
     bool stillShownAfterSelecting = false;
     ModalRun run = showModally(info, [&] {
@@ -70,8 +70,8 @@ void WindowsTest::propellerListKeepsSelectionAndScroll() {
 }
 
 void WindowsTest::picturesStackOnPropellerInfo() {
-    TForm3* info = windows_->form3.get();
-    TForm4* pictures = windows_->form4.get();
+    TForm3* info = windows_->set.Form3;
+    TForm4* pictures = windows_->set.Form4;
     struct Showing {
         bool infoBeneath = false;
         bool picturesModal = false;
@@ -130,7 +130,7 @@ void WindowsTest::picturePlacement() {
     QFETCH(int, image);
     QFETCH(QSize, pictureSize);
     QFETCH(QRect, drawn);
-    const TForm4* pictures = windows_->form4.get();
+    const TForm4* pictures = windows_->set.Form4;
     const TImage* picture =
         std::array{pictures->Image1, pictures->Image2, pictures->Image3}[image - 1];
     QCOMPARE(picture->picture().size(), pictureSize);

@@ -9,6 +9,7 @@
 #include "windows/form5.h"
 #include "windows/form6.h"
 #include "windows/form9.h"
+#include "windows/reference_forms.h"
 #include "windows/window_set.h"
 
 #include <QObject>
@@ -21,37 +22,17 @@
 
 namespace velkaro::testing {
 
-// The six reference windows, created hidden in the program's order.
+// The six reference windows, created hidden as the program creates them.
 struct ReferenceWindows {
     ScriptedDialogs dialogs;
     TApplication application{QStringLiteral("Velkaro V1.2"), dialogs, NumberFormat{}};
     WindowSet set;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TForm6> form6;
-    std::unique_ptr<TForm9> form9;
-
-    ReferenceWindows() {
-        form2 = std::make_unique<TForm2>(application, set);
-        set.Form2 = form2.get();
-        form3 = std::make_unique<TForm3>(application, set);
-        set.Form3 = form3.get();
-        form4 = std::make_unique<TForm4>(application, set);
-        set.Form4 = form4.get();
-        form5 = std::make_unique<TForm5>(application, set);
-        set.Form5 = form5.get();
-        form6 = std::make_unique<TForm6>(application, set);
-        set.Form6 = form6.get();
-        form9 = std::make_unique<TForm9>(application, set);
-        set.Form9 = form9.get();
-    }
+    ReferenceForms forms{application, set};
 
     TForm* byName(const QString& name) const {
-        const std::pair<const char*, TForm*> all[] = {
-            {"Form2", form2.get()}, {"Form3", form3.get()}, {"Form4", form4.get()},
-            {"Form5", form5.get()}, {"Form6", form6.get()}, {"Form9", form9.get()}};
+        const std::pair<const char*, TForm*> all[] = {{"Form2", set.Form2}, {"Form3", set.Form3},
+                                                      {"Form4", set.Form4}, {"Form5", set.Form5},
+                                                      {"Form6", set.Form6}, {"Form9", set.Form9}};
         for (const auto& [formName, form] : all) {
             if (name == QLatin1String(formName)) {
                 return form;

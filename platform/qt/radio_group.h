@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace velkaro {
+
+// A captioned group of exclusive choices in one column, spread evenly over
+// the height below the caption. ItemIndex is the chosen item, -1 for none.
+class TRadioGroup : public QGroupBox {
+  public:
+    TRadioGroup(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
+                const QStringList& items, const QFont& font);
+
+    int ItemIndex() const;
+    QRadioButton* item(int index) const;
+    int count() const;
+
+  private:
+    QButtonGroup* group_;
+};
+
+} // namespace velkaro
