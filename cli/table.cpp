@@ -230,9 +230,23 @@ std::string cellText(const Cell& cell, const Unit& unit) {
     return cell.failure ? errorBoxText(*cell.failure) : cell.shown.*unit.field;
 }
 
+// Names the gear ratio and slip in use, as the speed command writes them
+// back (a gear ratio of 0 is 2), when the block's cells agree on them; a
+// failed conversion in a cell can leave other values in use, and then the
+// given texts name the block.
 std::string blockTitle(const Grid& grid, const Unit& unit, std::size_t gear, std::size_t slip) {
-    return std::string(unit.name) + " at gear ratio " + grid.gearRatios[gear] + ", slip " +
-           grid.slips[slip] + " %, " + (grid.cupped ? "with cup" : "no cup");
+    const WindowTexts& first = grid.at(gear, slip, 0, 0).shown;
+    bool agree = true;
+    for (std::size_t rpm = 0; rpm < grid.engineRpms.size(); ++rpm) {
+        for (std::size_t pitch = 0; pitch < grid.pitches.size(); ++pitch) {
+            const WindowTexts& shown = grid.at(gear, slip, rpm, pitch).shown;
+            agree = agree && shown.Edit3 == first.Edit3 && shown.Edit2 == first.Edit2;
+        }
+    }
+    const std::string& gearRatio = agree ? first.Edit3 : grid.gearRatios[gear];
+    const std::string& slipText = agree ? first.Edit2 : grid.slips[slip];
+    return std::string(unit.name) + " at gear ratio " + gearRatio + ", slip " + slipText + " %, " +
+           (grid.cupped ? "with cup" : "no cup");
 }
 
 const char* const kCorner = "rpm \\ pitch";

@@ -159,7 +159,7 @@ TEST(Table, CsvMarkdownAndCommaLists) {
     const Outcome markdown = cli({"table", "--pitch", "0.7:1:0.1", "--rpm", "1e300", "--pitch",
                                   "1e300", "--unit", "mph", "--format", "markdown", "--cup"});
     EXPECT_EQ(markdown.out,
-              "**mph at gear ratio 0, slip 0 %, with cup**\n\n"
+              "**mph at gear ratio 2, slip 0 %, with cup**\n\n"
               "| rpm \\ pitch | 0.7 | 0.8 | 0.9 | 1 | 1e300 |\n"
               "|---:|---:|---:|---:|---:|---:|\n"
               "| 1e300 | Invalid floating point operation. | Invalid floating point operation. | "
