@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+namespace velkaro {
+
+// The mean of GPS speeds measured in runs in opposite directions at the same
+// engine speed: a steady current adds to one run what it takes from the
+// other. One step: the sum and the division in the extended format, stored
+// as a double; the extended range holds any sum of doubles, so the mean never
+// overflows.
+//   {68.5, 75.5} -> 72     {40.2} -> 40.2
+double meanSpeed(const std::vector<double>& runs);
+
+} // namespace velkaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velkaro {
+
+// A malformed command line: exit status 2. The text is one line and names
+// the option at fault.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The command line after the program name, split into the global options,
+// the command, its options and its other arguments.
+//   {"--decimal-separator", ",", "slip", "--gps", "40", "--gps", "42", "--cup"}
+//   -> separator ',', command "slip", values {{"gps", "40"}, {"gps", "42"}}, flags {"cup"}
+struct Arguments {
+    std::optional<char> separator;
+    std::string command;
+    std::vector<std::pair<std::string, std::string>> values; // name without "--", in order
+    std::vector<std::string> flags;
+    bool help = false;
+    std::vector<std::string> positional;
+
+    // Every value given for the option, in order.
+    std::vector<std::string> all(const std::string& name) const;
+    // The option's value; nothing when it is missing. Given twice is an error.
+    std::optional<std::string> one(const std::string& name) const;
+    bool has(const std::string& flag) const;
+};
+
+// Throws UsageError for an unknown option, an option without its value and
+// a decimal separator that cannot be one.
+Arguments parseArguments(const std::vector<std::string>& args);
+
+// Throws UsageError for an option or flag the command does not take, and
+// for more other arguments than `positional`.
+void checkOptions(const Arguments& args, std::initializer_list<const char*> values,
+                  std::initializer_list<const char*> flags, std::size_t positional);
+
+// The decimal separator given on the command line: one ASCII punctuation
+// character other than the signs, since a digit, a letter (the exponent's
+// E), a sign or a blank would make number texts ambiguous.
+//   "," -> ','    "." -> '.'    "5", "e", "-", " ", ",," -> throws UsageError
+char parseDecimalSeparator(const std::string& text);
+
+} // namespace velkaro

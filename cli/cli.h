@@ -1,0 +1,16 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace velkaro {
+
+// velkaro-cli on the arguments after the program name. Returns the exit
+// status: 0; 1 when the window would have shown a warning or an error box;
+// 2 for a malformed command line (one line on `err` naming the option) or a
+// malformed replay.
+int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err);
+
+} // namespace velkaro

@@ -1,0 +1,116 @@
+#include "cli/commands.h"
+
+#include <map>
+
+namespace velkaro {
+
+namespace {
+
+const std::map<std::string, std::string>& helpTexts() {
+    static const std::map<std::string, std::string> texts = {
+        {"", R"(Usage: velkaro-cli [--decimal-separator C] COMMAND [OPTIONS]
+
+Boat speed and propeller slip, computed exactly as the Velkaro window does.
+
+Commands:
+  speed             Boat speed from pitch, gear ratio, engine speed and slip.
+  slip              Real propeller slip from GPS-measured speeds.
+  table             The speed command over a grid of pitches, engine speeds,
+                    gear ratios and slips.
+  solve             Any one of pitch, gear ratio, engine speed, slip and speed
+                    from the other four.
+  replay [FILE]     Play JSON Lines of window steps from FILE (or standard
+                    input) and print one JSON line of what the window shows
+                    after each.
+
+Options:
+  --decimal-separator C   Use C instead of the locale's decimal separator.
+  --help                  Show this text; after a command, that command's.
+
+Numbers are written with the decimal separator; a missing value counts as 0,
+as in a freshly started window. When the window would show a warning or an
+error box, its text goes to standard error and the exit status is 1. A
+malformed command line exits with status 2.
+)"},
+        {"speed", R"(Usage: velkaro-cli speed --pitch P --gear G --rpm R --slip S [--cup]
+
+The window's "Neu berechnen": prints the values in use (a pitch, gear ratio or
+engine speed of 0 becomes 19, 2 or 1000) and the boat speed in km/h, mph and
+knots. --cup adds the cup bonus of 4.2 km/h. A missing value counts as 0.
+
+  velkaro-cli speed --pitch 21 --gear 2 --rpm 5500 --slip 10
+)"},
+        {"slip", R"(Usage: velkaro-cli slip --pitch P --gear G --rpm R [--cup] --gps V [--gps V ...]
+
+The window's "Neu berechnen", then "Schlupf berechnen": the real slip of the
+propeller for a GPS-measured speed V in km/h.
+
+With two or more --gps (runs in opposite directions at the same engine
+speed), prints each run's own slip, then the mean speed and the slip of the
+mean, which cancels a steady current. Each run's slip is what one --gps with
+that speed prints; the mean is one step in the extended format, and its slip
+is what the window shows with the mean typed into the GPS field.
+
+  velkaro-cli slip --pitch 21 --gear 2 --rpm 5500 --gps 37.5 --gps 42.5
+)"},
+        {"table", R"(Usage: velkaro-cli table --pitch LIST --rpm LIST [--gear LIST] [--slip LIST]
+                         [--cup] [--unit LIST] [--format F] [--max-cells N]
+
+The speed command over every combination of the values. A LIST is items
+separated by "," (by ";" when the decimal separator is ","); an item is a
+text for the entry field or a range FROM:TO:STEP, which stands for FROM,
+FROM+STEP, ... up to TO. An option may be repeated; a missing one counts as 0,
+as in a freshly started window.
+
+Each cell is what `velkaro-cli speed` shows for its inputs, on a fresh
+calculator: the speed, or the error box text. A cell's warning or error goes
+to standard error with the cell's inputs, and the exit status is 1; the table
+is always complete.
+
+  --unit LIST     kmh, mph, kn (default: all three)
+  --format F      text (aligned, a block per gear ratio, slip and unit, engine
+                  speeds down and pitches across), markdown (the same blocks),
+                  csv or json (a row per cell with the inputs, the speeds, the
+                  warning and the error)
+  --max-cells N   refuse a grid of more than N cells (default 10000); a cell
+                  is one speed command
+
+  velkaro-cli table --pitch 17:25:2 --rpm 4500:6000:250 --gear 2 --slip 10 --unit kmh
+)"},
+        {"solve", R"(Usage: velkaro-cli solve [--pitch P] [--gear G] [--rpm R] [--slip S]
+                         [--kmh V | --mph V | --kn V] [--cup]
+
+Give four of pitch, gear ratio, engine speed, slip and speed (in one unit);
+prints the fifth. A pitch, gear ratio or engine speed of 0 becomes 19, 2 or
+1000, as in the speed command, and the given speed is the real speed the
+speed command shows, cup bonus (4.2 km/h) included with --cup. Each step is
+computed in the extended format, as the speed command does, so the result fed
+back into `velkaro-cli speed` shows the given speed to two decimals. Division
+by zero and overflow give the window's error texts (exit 1); a result that
+makes no sense as an input (slip outside 0 to 100 %, a pitch, gear ratio or
+engine speed not above zero) is printed with a warning (exit 1). Without a
+speed, solve is the speed command.
+
+  velkaro-cli solve --pitch 21 --gear 2 --rpm 5600 --kmh 72
+)"},
+        {"replay", R"(Usage: velkaro-cli replay [FILE]
+
+Plays JSON Lines of window steps from FILE (or standard input) and prints one
+JSON line of what the window shows after each; see the README. A malformed
+line ends the run with exit status 2.
+)"},
+    };
+    return texts;
+}
+
+} // namespace
+
+std::optional<std::string> commandHelp(const std::string& command) {
+    const auto it = helpTexts().find(command);
+    if (it == helpTexts().end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+} // namespace velkaro

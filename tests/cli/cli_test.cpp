@@ -1,0 +1,327 @@
+#include "cli/cli.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace velkaro {
+namespace {
+
+struct Outcome {
+    int status = 0;
+    std::string out, err;
+};
+
+Outcome cli(std::vector<std::string> args, char separator = '.') {
+    args.insert(args.begin(), {"--decimal-separator", std::string(1, separator)});
+    std::istringstream in;
+    std::ostringstream out, err;
+    Outcome run;
+    run.status = runCli(args, in, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// What `velkaro-cli speed` shows: the three speeds (empty after an error),
+// the warning and the error box text, taken from its output lines.
+struct SpeedShown {
+    std::string kmh, mph, knots, warning, error;
+};
+
+SpeedShown speedShown(const Outcome& run) {
+    SpeedShown shown;
+    const auto value = [](const std::string& line, const std::string& unit) {
+        const std::string text = line.substr(13);
+        EXPECT_EQ(text.substr(text.size() - unit.size()), unit) << line;
+        return text.substr(0, text.size() - unit.size());
+    };
+    const auto out = linesOf(run.out);
+    if (out.size() == 7) {
+        shown.kmh = value(out[4], " km/h");
+        shown.mph = value(out[5], " mph");
+        shown.knots = value(out[6], " knots");
+    }
+    for (const auto& line : linesOf(run.err)) {
+        if (line.rfind("Warning: ", 0) == 0) {
+            shown.warning = line.substr(9);
+        } else if (line.rfind("Error: ", 0) == 0) {
+            shown.error = line.substr(7);
+        } else {
+            ADD_FAILURE() << line;
+        }
+    }
+    return shown;
+}
+
+std::string textOf(const nlohmann::json& value) {
+    return value.is_null() ? "" : value.get<std::string>();
+}
+
+TEST(Table, EveryCellIsWhatTheSpeedCommandShows) {
+    for (const bool cup : {false, true}) {
+        // Ties (23, 2.07, 5750, 25), letters, empty fields, negative zero,
+        // and overflow (1e300 with 1e300).
+        std::vector<std::string> args = {"table",
+                                         "--pitch",
+                                         "17,21,abc,,1e300,-0,23",
+                                         "--gear",
+                                         "2,2.07,0",
+                                         "--rpm",
+                                         "5500,5750,1e300,xyz",
+                                         "--slip",
+                                         "10,25,",
+                                         "--format",
+                                         "json"};
+        if (cup) {
+            args.push_back("--cup");
+        }
+        const Outcome table = cli(args);
+        EXPECT_EQ(table.status, 1); // the grid has warnings and errors
+        const auto cells = nlohmann::json::parse(table.out);
+        ASSERT_EQ(cells.size(), 7u * 3u * 4u * 3u);
+        std::size_t warnings = 0, errors = 0;
+        for (const auto& cell : cells) {
+            std::vector<std::string> speedArgs = {"speed",
+                                                  "--pitch",
+                                                  cell["pitch"].get<std::string>(),
+                                                  "--gear",
+                                                  cell["gear"].get<std::string>(),
+                                                  "--rpm",
+                                                  cell["rpm"].get<std::string>(),
+                                                  "--slip",
+                                                  cell["slip"].get<std::string>()};
+            if (cup) {
+                speedArgs.push_back("--cup");
+            }
+            const SpeedShown shown = speedShown(cli(speedArgs));
+            EXPECT_EQ(cell["cup"].get<bool>(), cup);
+            EXPECT_EQ(textOf(cell["kmh"]), shown.kmh) << cell.dump();
+            EXPECT_EQ(textOf(cell["mph"]), shown.mph) << cell.dump();
+            EXPECT_EQ(textOf(cell["kn"]), shown.knots) << cell.dump();
+            EXPECT_EQ(textOf(cell["warning"]), shown.warning) << cell.dump();
+            EXPECT_EQ(textOf(cell["error"]), shown.error) << cell.dump();
+            warnings += shown.warning.empty() ? 0 : 1;
+            errors += shown.error.empty() ? 0 : 1;
+        }
+        // The grid does reach both kinds of report.
+        EXPECT_GT(warnings, 0u);
+        EXPECT_GT(errors, 0u);
+        EXPECT_EQ(linesOf(table.err).size(), warnings + errors);
+    }
+}
+
+TEST(Table, TextLayoutAndRanges) {
+    const Outcome run = cli({"table", "--pitch", "21,23", "--rpm", "5500:5750:250", "--gear", "2",
+                             "--slip", "10", "--unit", "kmh,kn"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Boat speed by engine speed in rpm (rows) and pitch in inches (columns)\n"
+                       "\n"
+                       "km/h at gear ratio 2, slip 10 %, no cup\n"
+                       "rpm \\ pitch     21     23\n"
+                       "       5500  79.21  86.75\n"
+                       "       5750  82.81   90.7\n"
+                       "\n"
+                       "knots at gear ratio 2, slip 10 %, no cup\n"
+                       "rpm \\ pitch     21     23\n"
+                       "       5500  42.77  46.84\n"
+                       "       5750  44.71  48.97\n");
+}
+
+TEST(Table, CsvMarkdownAndCommaLists) {
+    const Outcome csv = cli({"table", "--pitch", "21", "--rpm", "5500;5750", "--gear", "2,07",
+                             "--slip", "x", "--unit", "kmh", "--format", "csv"},
+                            ',');
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_EQ(csv.out, "pitch,gear,rpm,slip,cup,kmh,warning,error\n"
+                       "21,\"2,07\",5500,x,false,\"85,03\",Bitte Komma benutzen und keine "
+                       "buchstaben!! / Use commas and do not use letters,\n"
+                       "21,\"2,07\",5750,x,false,\"88,9\",Bitte Komma benutzen und keine "
+                       "buchstaben!! / Use commas and do not use letters,\n");
+    EXPECT_EQ(csv.err, "pitch 21, gear 2,07, rpm 5500, slip x: Warning: Bitte Komma benutzen und "
+                       "keine buchstaben!! / Use commas and do not use letters\n"
+                       "pitch 21, gear 2,07, rpm 5750, slip x: Warning: Bitte Komma benutzen und "
+                       "keine buchstaben!! / Use commas and do not use letters\n");
+
+    const Outcome markdown = cli({"table", "--pitch", "0.7:1:0.1", "--rpm", "1e300", "--pitch",
+                                  "1e300", "--unit", "mph", "--format", "markdown", "--cup"});
+    EXPECT_EQ(markdown.out,
+              "**mph at gear ratio 2, slip 0 %, with cup**\n\n"
+              "| rpm \\ pitch | 0.7 | 0.8 | 0.9 | 1 | 1e300 |\n"
+              "|---:|---:|---:|---:|---:|---:|\n"
+              "| 1e300 | Invalid floating point operation. | Invalid floating point operation. | "
+              "Invalid floating point operation. | Invalid floating point operation. | Floating "
+              "point overflow. |\n");
+}
+
+TEST(Slip, TwoWayRunsGiveTheSlipOfTheMean) {
+    // Runs at v - c and v + c with an exact mean v; the slips of v are the
+    // worked examples (theoretical speed 88.011, or 92.211 with cup).
+    const struct {
+        const char* why;
+        std::vector<std::string> args;
+        const char* slipOfMean;
+    } rows[] = {
+        {"current 2.5", {"--gps", "37.5", "--gps", "42.5"}, "54.55"},
+        {"current 2.5 with cup", {"--gps", "42.5", "--gps", "37.5", "--cup"}, "56.62"},
+        {"faster than theory", {"--gps", "86", "--gps", "94"}, "-2.26"},
+        {"mean 79.2", {"--gps", "78.7", "--gps", "79.7"}, "10.01"},
+        {"three runs", {"--gps", "39", "--gps", "40.25", "--gps", "40.75"}, "54.55"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"slip", "--pitch", "21", "--gear", "2", "--rpm", "5500"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome run = cli(args);
+        EXPECT_EQ(run.status, 0) << row.why;
+        const auto lines = linesOf(run.out);
+        ASSERT_GE(lines.size(), 2u) << row.why;
+        EXPECT_EQ(lines.back(), std::string("real slip    ") + row.slipOfMean + " %") << row.why;
+        // Each run's slip is what one run alone gives.
+        std::size_t runs = 0;
+        for (std::size_t i = 0; i + 1 < row.args.size(); i += 2) {
+            if (row.args[i] != "--gps") {
+                continue;
+            }
+            std::vector<std::string> one(args.begin(), args.begin() + 7);
+            one.insert(one.end(), {"--gps", row.args[i + 1]});
+            if (args.back() == "--cup") {
+                one.push_back("--cup");
+            }
+            const auto alone = linesOf(cli(one).out);
+            ASSERT_EQ(alone.size(), 5u);
+            ++runs;
+            EXPECT_EQ(lines[2 + runs], "run " + std::to_string(runs) + "        " +
+                                           alone[3].substr(13) + ", real slip " +
+                                           alone[4].substr(13))
+                << row.why;
+        }
+    }
+}
+
+TEST(Slip, OneRunIsUnchanged) {
+    const Outcome run =
+        cli({"slip", "--pitch", "21", "--gear", "2", "--rpm", "5500", "--gps", "40"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "pitch        21 in\ngear ratio   2\nengine speed 5500 rpm\n"
+                       "GPS speed    40 km/h\nreal slip    54.55 %\n");
+}
+
+TEST(Solve, PrintsTheUnknownWithItsWarningOrFailure) {
+    const struct {
+        const char* why;
+        std::vector<std::string> args;
+        int status;
+        const char* lastLine;
+        const char* err;
+    } rows[] = {
+        {"slip of a measured speed",
+         {"--pitch", "21", "--gear", "2", "--rpm", "5600", "--kmh", "72"},
+         0,
+         "slip         19.6529005302909 %",
+         ""},
+        {"slip above 100 is shown with a warning",
+         {"--pitch", "21", "--gear", "2", "--rpm", "5500", "--kmh", "2", "--cup"},
+         1,
+         "slip         102.499687539058 %",
+         "Warning: slip 102.499687539058 % lies outside 0 to 100 %\n"},
+        {"slip 100 leaves nothing to divide by",
+         {"--gear", "2", "--rpm", "5500", "--slip", "100", "--kmh", "79.21"},
+         1,
+         "speed        79.21 km/h",
+         "Error: Floating point division by zero.\n"},
+        {"without a speed it is the speed command",
+         {"--pitch", "21", "--gear", "2", "--rpm", "5500", "--slip", "10"},
+         0,
+         "             42.77 knots",
+         ""},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"solve"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const Outcome run = cli(args);
+        EXPECT_EQ(run.status, row.status) << row.why;
+        EXPECT_EQ(linesOf(run.out).back(), row.lastLine) << row.why;
+        EXPECT_EQ(run.err, row.err) << row.why;
+    }
+}
+
+TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* option;
+    } rows[] = {
+        {{"table", "--unit", "mps"}, "--unit"},
+        {{"table", "--rpm", "4000:6000:0"}, "--rpm"},
+        {{"table", "--rpm", "4000:6000:-250"}, "--rpm"},
+        {{"table", "--rpm", "6000:4000:250"}, "--rpm"},
+        {{"table", "--rpm", "4000:x:250"}, "--rpm"},
+        {{"table", "--pitch", "17:25"}, "--pitch"},
+        {{"table", "--pitch", "1:100:1", "--rpm", "1:101:1"}, "--max-cells"},
+        {{"table", "--rpm", "0:1e300:1"}, "--max-cells"},
+        {{"table", "--max-cells", "0"}, "--max-cells"},
+        {{"table", "--max-cells", "12x"}, "--max-cells"},
+        {{"table", "--format", "xml"}, "--format"},
+        {{"table", "--gps", "40"}, "--gps"},
+        {{"speed", "--pitch", "21", "--pitch", "23"}, "--pitch"},
+        {{"speed", "--pitch"}, "--pitch"},
+        {{"speed", "--bogus", "1"}, "--bogus"},
+        {{"speed", "--unit", "kmh"}, "--unit"},
+        {{"slip", "--gps", "40", "--gps", "x"}, "--gps"},
+        {{"solve", "--pitch", "21", "--gear", "2", "--rpm", "5500", "--kmh", "7", "--mph", "4"},
+         "--mph"},
+        {{"solve", "--pitch", "21", "--kmh", "70"}, "--gear"},
+        {{"solve", "--pitch", "21", "--gear", "2", "--rpm", "5500", "--slip", "9", "--kn", "4"},
+         "--slip"},
+        {{"solve", "--pitch", "abc", "--gear", "2", "--rpm", "5500", "--kmh", "70"}, "--pitch"},
+        {{"--decimal-separator", "5", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", "e", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", "E", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", "-", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", "+", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", " ", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", ",,", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", "", "speed"}, "--decimal-separator"},
+    };
+    for (const auto& row : rows) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        const int status = runCli(row.args, in, out, err);
+        const std::string message = err.str();
+        EXPECT_EQ(status, 2) << message;
+        EXPECT_EQ(out.str(), "") << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(message.back(), '\n') << message;
+        EXPECT_NE(message.find(row.option), std::string::npos) << message;
+    }
+}
+
+TEST(Options, SeparatorsThatCanBeOne) {
+    for (const char* separator : {",", ".", "'", "/"}) {
+        const Outcome run = cli({"--decimal-separator", separator, "speed", "--pitch", "21"});
+        EXPECT_EQ(run.status, 0) << separator << run.err;
+    }
+}
+
+TEST(Help, EachCommandHasItsOwn) {
+    for (const char* command : {"speed", "slip", "table", "solve", "replay"}) {
+        const Outcome run = cli({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind(std::string("Usage: velkaro-cli ") + command, 0), 0u) << run.out;
+    }
+}
+
+} // namespace
+} // namespace velkaro
