@@ -3,12 +3,18 @@
 #include "platform/exceptions.h"
 #include "platform/extended.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
+#include <string_view>
 
 namespace velkaro {
 
@@ -36,32 +42,17 @@ locale_t cNumericLocale() {
     return c;
 }
 
-std::string takeDigits(const std::string& text, std::size_t& pos) {
-    const std::size_t start = pos;
-    while (pos < text.size() && isDigit(text[pos])) {
-        ++pos;
-    }
-    return text.substr(start, pos - start);
-}
+// A number text split into its parts, as views into the text.
+struct NumberText {
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    bool negativeExponent = false;
+    std::string_view exponentDigits;
+};
 
-// An exponent of more digits than any value can use is clamped: beyond this
-// bound every text rounds to zero or lies beyond the range anyway.
-std::string clampExponent(const std::string& digits, std::size_t mantissaDigits) {
-    std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        return "0";
-    }
-    const std::string significant = digits.substr(first);
-    const std::size_t bound = mantissaDigits + 10000;
-    if (significant.size() > 9 || std::stoul(significant) > bound) {
-        return std::to_string(bound);
-    }
-    return significant;
-}
-
-} // namespace
-
-double StrToFloat(const std::string& text, const NumberFormat& format) {
+// False for a text outside the grammar.
+bool splitNumber(std::string_view text, char separator, NumberText& number) {
     std::size_t pos = 0;
     const auto skipBlanks = [&] {
         while (pos < text.size() && text[pos] == ' ') {
@@ -74,39 +65,155 @@ double StrToFloat(const std::string& text, const NumberFormat& format) {
         }
         return false;
     };
+    const auto takeDigits = [&] {
+        const std::size_t start = pos;
+        while (pos < text.size() && isDigit(text[pos])) {
+            ++pos;
+        }
+        return text.substr(start, pos - start);
+    };
 
     skipBlanks();
-    const bool negative = takeSign();
-    const std::string integerDigits = takeDigits(text, pos);
+    number.negative = takeSign();
+    number.integerDigits = takeDigits();
     bool hasSeparator = false;
-    std::string fractionDigits;
-    if (pos < text.size() && text[pos] == format.decimalSeparator) {
+    if (pos < text.size() && text[pos] == separator) {
         hasSeparator = true;
         ++pos;
-        fractionDigits = takeDigits(text, pos);
+        number.fractionDigits = takeDigits();
     }
-    if (integerDigits.empty() && !hasSeparator) {
-        throw EConvertError(text);
+    if (number.integerDigits.empty() && !hasSeparator) {
+        return false;
     }
-    bool negativeExponent = false;
-    std::string exponentDigits;
     if (pos < text.size() && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
-        negativeExponent = takeSign();
-        exponentDigits = takeDigits(text, pos);
+        number.negativeExponent = takeSign();
+        number.exponentDigits = takeDigits();
     }
     skipBlanks();
-    if (pos != text.size()) {
-        throw EConvertError(text);
+    return pos == text.size();
+}
+
+// The powers of ten that the extended format holds exactly: 10^27 = 5^27 * 2^27
+// and 5^27 < 2^63.
+constexpr int kMaxExactPower = 27;
+
+const std::array<Extended, kMaxExactPower + 1>& exactPowersOfTen() {
+    static const auto powers = [] {
+        std::array<Extended, kMaxExactPower + 1> table;
+        std::int64_t fives = 1;
+        for (int n = 0; n <= kMaxExactPower; ++n) {
+            table[static_cast<std::size_t>(n)] =
+                Extended::fromInt(fives) * Extended(std::ldexp(1.0, n));
+            fives *= 5;
+        }
+        return table;
+    }();
+    return powers;
+}
+
+// The extended format's 64-bit significand holds any 19-digit integer.
+Extended fromUnsigned(std::uint64_t value) {
+    constexpr std::uint64_t kTwoTo63 = std::uint64_t{1} << 63;
+    if (value < kTwoTo63) {
+        return Extended::fromInt(static_cast<std::int64_t>(value));
+    }
+    return Extended::fromInt(static_cast<std::int64_t>(value - kTwoTo63)) +
+           Extended(static_cast<double>(kTwoTo63));
+}
+
+// The size of a text of at most 19 significant digits with a decimal exponent
+// within +-27: the digits and the power of ten are exact in the extended
+// format, so one multiplication or division gives the correctly rounded
+// extended value. Empty for any other text.
+std::optional<double> shortDecimal(const NumberText& number) {
+    const std::string_view parts[2] = {number.integerDigits, number.fractionDigits};
+    std::uint64_t significand = 0;
+    int significantDigits = 0;
+    std::int64_t trailingZeros = 0; // zeros after the last nonzero digit
+    for (const std::string_view part : parts) {
+        for (const char c : part) {
+            if (c == '0') {
+                trailingZeros += significantDigits > 0 ? 1 : 0;
+                continue;
+            }
+            if (significantDigits + trailingZeros + 1 > 19) {
+                return std::nullopt;
+            }
+            significantDigits += static_cast<int>(trailingZeros) + 1;
+            for (; trailingZeros > 0; --trailingZeros) {
+                significand *= 10;
+            }
+            significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    if (significantDigits == 0) {
+        return number.negative ? -0.0 : 0.0;
     }
 
-    std::string canonical = negative ? "-" : "";
-    canonical += integerDigits.empty() ? "0" : integerDigits;
-    canonical += "." + fractionDigits + "e";
-    canonical += negativeExponent ? "-" : "";
-    canonical += clampExponent(exponentDigits, integerDigits.size() + fractionDigits.size());
+    std::int64_t exponent = 0;
+    const std::size_t first = number.exponentDigits.find_first_not_of('0');
+    if (first != std::string_view::npos) {
+        const std::string_view digits = number.exponentDigits.substr(first);
+        if (digits.size() > 9) {
+            return std::nullopt;
+        }
+        for (const char c : digits) {
+            exponent = exponent * 10 + (c - '0');
+        }
+    }
+    if (number.negativeExponent) {
+        exponent = -exponent;
+    }
+    exponent += trailingZeros - static_cast<std::int64_t>(number.fractionDigits.size());
+    if (exponent < -kMaxExactPower || exponent > kMaxExactPower) {
+        return std::nullopt;
+    }
 
-    // glibc's strtold is correctly rounded to the extended format.
+    const Extended& power = exactPowersOfTen()[static_cast<std::size_t>(std::abs(exponent))];
+    FpStep step;
+    const Extended digits = fromUnsigned(significand);
+    const double size = step.store(exponent >= 0 ? digits * power : digits / power);
+    return number.negative ? -size : size;
+}
+
+// The exponent for strtold; one of more digits than any value can use is
+// clamped: beyond this bound every text rounds to zero or lies beyond the
+// range anyway. Writes into `out` and returns the end.
+char* clampedExponent(std::string_view digits, std::size_t mantissaDigits, char* out, char* end) {
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) {
+        *out = '0';
+        return out + 1;
+    }
+    const std::string_view significant = digits.substr(first);
+    const std::size_t bound = mantissaDigits + 10000;
+    std::size_t value = 0;
+    if (significant.size() <= 9) {
+        std::from_chars(significant.data(), significant.data() + significant.size(), value);
+    }
+    if (significant.size() > 9 || value > bound) {
+        value = bound;
+    }
+    return std::to_chars(out, end, value).ptr;
+}
+
+// Any text of the grammar, through glibc's strtold, which is correctly
+// rounded to the extended format.
+double longDecimal(const NumberText& number, const std::string& text) {
+    std::string canonical;
+    canonical.reserve(number.integerDigits.size() + number.fractionDigits.size() + 32);
+    canonical += number.negative ? "-" : "";
+    canonical += number.integerDigits.empty() ? std::string_view("0") : number.integerDigits;
+    canonical += '.';
+    canonical += number.fractionDigits;
+    canonical += number.negativeExponent ? "e-" : "e";
+    char exponent[24];
+    char* exponentEnd = clampedExponent(number.exponentDigits,
+                                        number.integerDigits.size() + number.fractionDigits.size(),
+                                        exponent, exponent + sizeof exponent);
+    canonical.append(exponent, exponentEnd);
+
     const long double extended = strtold_l(canonical.c_str(), nullptr, cNumericLocale());
     if (std::isinf(extended)) {
         throw EConvertError(text);
@@ -119,42 +226,180 @@ double StrToFloat(const std::string& text, const NumberFormat& format) {
     }
 }
 
+} // namespace
+
+double StrToFloat(const std::string& text, const NumberFormat& format) {
+    NumberText number;
+    if (!splitNumber(text, format.decimalSeparator, number)) {
+        throw EConvertError(text);
+    }
+    if (const std::optional<double> value = shortDecimal(number)) {
+        return *value;
+    }
+    return longDecimal(number, text);
+}
+
+namespace {
+
+// A value's 15 significant digits, correctly rounded with ties to even and
+// without trailing zeros, and the decimal exponent of the first.
+struct SignificantDigits {
+    char digits[16];
+    int count = 0;
+    int exponent = 0;
+};
+
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000U};
+
+// The digits of a value below 10^15, without its trailing zeros.
+void takeInteger(std::uint64_t value, int exponent, SignificantDigits& out) {
+    for (const std::uint64_t power : {100000000U, 10000U, 100U, 10U}) {
+        if (value % power == 0) {
+            value /= power;
+        }
+    }
+    int count = 1;
+    for (std::uint64_t rest = value / 10; rest != 0; rest /= 10) {
+        ++count;
+    }
+    for (int i = count - 1; i >= 0; --i, value /= 10) {
+        out.digits[i] = static_cast<char>('0' + value % 10);
+    }
+    out.count = count;
+    out.exponent = exponent;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using Wide = unsigned __int128;
+
+// For 1e-4 <= size < 1e15, in integers: the size is m / 2^k with a 53-bit m
+// and 3 <= k <= 66, so size * 10^s for s <= 19 is exact in 128 bits and the
+// rounding to 15 digits is a shift and a tie test.
+bool fixedRangeDigits(double size, SignificantDigits& out) {
+    if (!(size >= 1e-4 && size < 1e15)) {
+        return false;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(size);
+    const int biasedExponent = static_cast<int>(bits >> 52);
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int k = 1075 - biasedExponent;
+    // size lies in [2^e, 2^(e+1)) with e = biasedExponent - 1023, so its
+    // decimal exponent is floor(e * log10(2)) or one more.
+    int exponent = ((biasedExponent - 1023) * 1233) >> 12;
+    Wide scaled;
+    std::uint64_t integer;
+    for (;;) {
+        scaled = Wide{m} * kPowersOfTen[14 - exponent];
+        integer = static_cast<std::uint64_t>(scaled >> k);
+        if (integer >= kPowersOfTen[15]) {
+            ++exponent;
+        } else if (integer < kPowersOfTen[14]) {
+            --exponent;
+        } else {
+            break;
+        }
+    }
+    const Wide half = Wide{1} << (k - 1);
+    const Wide remainder = scaled & ((Wide{1} << k) - 1);
+    if (remainder > half || (remainder == half && (integer & 1) != 0)) {
+        ++integer;
+    }
+    if (integer == kPowersOfTen[15]) {
+        integer = 1;
+        ++exponent;
+    }
+    takeInteger(integer, exponent, out);
+    return true;
+}
+#else
+bool fixedRangeDigits(double, SignificantDigits&) {
+    return false;
+}
+#endif
+
+// Any other size, through the library's correctly rounded scientific format.
+void anyDigits(double size, SignificantDigits& out) {
+    // d.dddddddddddddde±x
+    char buffer[32];
+    char* end =
+        std::to_chars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, 14).ptr;
+    char* e = std::find(buffer, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    out.digits[0] = buffer[0];
+    int count = 1;
+    for (const char* p = buffer + 2; p < e; ++p) {
+        out.digits[count++] = *p;
+    }
+    while (count > 1 && out.digits[count - 1] == '0') {
+        --count;
+    }
+    out.count = count;
+    out.exponent = exponent;
+}
+
+} // namespace
+
 std::string FloatToStr(double value, const NumberFormat& format) {
     if (value == 0.0) {
         return "0";
     }
-    // d.dddddddddddddde±x, correctly rounded to 15 significant digits.
-    char buffer[48];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 14);
-    const std::string scientific(buffer, result.ptr);
-    const std::size_t ePos = scientific.find('e');
-    std::string digits = scientific.substr(0, 1) + scientific.substr(2, ePos - 2);
-    const int exponent = std::stoi(scientific.substr(ePos + 1));
-    digits.erase(digits.find_last_not_of('0') + 1);
+    const double size = std::fabs(value);
+    SignificantDigits d;
+    if (!fixedRangeDigits(size, d)) {
+        anyDigits(size, d);
+    }
 
-    std::string text = value < 0 ? "-" : "";
-    if (exponent < -4 || exponent >= 15) {
-        text += digits[0];
-        if (digits.size() > 1) {
-            text += format.decimalSeparator + digits.substr(1);
+    // At most "-0.000" and 15 digits, or "-d.", 14 digits and "E-324".
+    char text[32];
+    char* out = text;
+    if (value < 0) {
+        *out++ = '-';
+    }
+    if (d.exponent < -4 || d.exponent >= 15) {
+        *out++ = d.digits[0];
+        if (d.count > 1) {
+            *out++ = format.decimalSeparator;
+            out = std::copy(d.digits + 1, d.digits + d.count, out);
         }
-        text += 'E' + std::to_string(exponent);
-    } else if (exponent < 0) {
-        text += "0";
-        text += format.decimalSeparator;
-        text += std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        *out++ = 'E';
+        out = std::to_chars(out, text + sizeof text, d.exponent).ptr;
+    } else if (d.exponent < 0) {
+        *out++ = '0';
+        *out++ = format.decimalSeparator;
+        out = std::fill_n(out, -d.exponent - 1, '0');
+        out = std::copy(d.digits, d.digits + d.count, out);
     } else {
-        const auto integerCount = static_cast<std::size_t>(exponent) + 1;
-        if (digits.size() <= integerCount) {
-            text += digits + std::string(integerCount - digits.size(), '0');
+        const int integerCount = d.exponent + 1;
+        if (d.count <= integerCount) {
+            out = std::copy(d.digits, d.digits + d.count, out);
+            out = std::fill_n(out, integerCount - d.count, '0');
         } else {
-            text += digits.substr(0, integerCount);
-            text += format.decimalSeparator;
-            text += digits.substr(integerCount);
+            out = std::copy(d.digits, d.digits + integerCount, out);
+            *out++ = format.decimalSeparator;
+            out = std::copy(d.digits + integerCount, d.digits + d.count, out);
         }
     }
-    return text;
+    return std::string(text, out);
 }
 
 } // namespace velkaro

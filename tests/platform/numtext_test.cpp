@@ -90,6 +90,51 @@ TEST(StrToFloat, RoundsThroughTheExtendedFormat) {
     EXPECT_EQ(StrToFloat(text, NumberFormat{'.'}), 1.0);
 }
 
+// Texts of at most 19 significant digits and a decimal exponent within 27
+// are read with one extended operation; the rows sit on both sides of those
+// bounds. Expected values: the exact decimal rounded to a 64-bit significand,
+// then to 53 bits, ties to even (worked out with exact rational arithmetic).
+TEST(StrToFloat, ShortAndLongTextsRoundAlike) {
+    const ParseRow rows[] = {
+        {"19 digits", "1234567890123456789", '.', 0x1.12210f47de981p+60},
+        {"20 digits", "12345678901234567891", '.', 0x1.56a95319d63e1p+63},
+        {"19 nines, above 2^63", "9999999999999999999", '.', 0x1.158e460913d00p+63},
+        {"2^63 + 1 drops the one", "9223372036854775809", '.', 0x1p+63},
+        {"leading zeros are not significant", "000000000000000000001", '.', 1},
+        {"trailing zeros are not significant", "1234567890123456789000000", '.',
+         0x1.056e0f36a6444p+80},
+        {"zeros on both sides", "00012345678901234567890000e-20", '.', 0x1.edd3c07fb4c99p+6},
+        {"fraction zeros count in the exponent", "0.000000001234567890123456789", '.',
+         0x1.535afdf5ae86ep-30},
+        {"exponent 27", "1E27", '.', 0x1.9d971e4fe8402p+89},
+        {"exponent 28", "1e28", '.', 0x1.027e72f1f1281p+93},
+        {"exponent -27", "1e-27", '.', 0x1.3ce9a36f23c10p-90},
+        {"exponent -28", "0.0000000000000000000000000001", '.', 0x1.fb0f6be506019p-94},
+        {"fraction digit takes the exponent to -28", "1.5e-27", '.', 0x1.db5e7526b5a18p-90},
+        {"19 digits times 10^8", "1234567890123456789e8", '.', 0x1.987bf7c563caap+86},
+        {"19 digits times 10^9", "1234567890123456789e9", '.', 0x1.fe9af5b6bcbd5p+89},
+        {"19 digits over 10^27", "1234567890123456789e-27", '.', 0x1.535afdf5ae86ep-30},
+        {"19 digits over 10^28", "1234567890123456789e-28", '.', 0x1.0f7bfe5e2538bp-33},
+        {"20 digits over 10^27", "12345678901234567890e-27", '.', 0x1.a831bd731a289p-27},
+        {"tie goes to even, down", "9007199254740993", '.', 0x1p+53},
+        {"tie goes to even, up", "9007199254740995", '.', 0x1.0000000000002p+53},
+        {"rounds twice when divided", "8,659835093474094876E-9", ',', 0x1.298cb70ccec32p-27},
+        {"rounds twice when multiplied", "883713778607396630.5e18", '.', 0x1.5464e80b0c08cp+119},
+        {"rounds twice with 17 digits", "54743023385736059e15", '.', 0x1.597a1fcf00fecp+105},
+        {"a decimal without a double", "2,07", ',', 0x1.08f5c28f5c28fp+1},
+        {"negative fraction", "-0,5", ',', -0.5},
+        {"signed exponent and separator", "+1,25E+2", ',', 125},
+        {"negative zero", "-0", '.', -0.0},
+        {"negative zero with exponent", "-0e30", '.', -0.0},
+        {"negative with blanks", "  -1234567890123456789e-27 ", '.', -0x1.535afdf5ae86ep-30},
+    };
+    for (const ParseRow& row : rows) {
+        const double value = StrToFloat(row.text, NumberFormat{row.separator});
+        EXPECT_EQ(value, row.value) << row.why;
+        EXPECT_EQ(std::signbit(value), std::signbit(row.value)) << row.why;
+    }
+}
+
 struct FormatRow {
     const char* why;
     double value;
@@ -119,6 +164,38 @@ TEST(FloatToStr, FormatsLikeTheGeneralFormat) {
         {"largest double", 1.7976931348623157e308, '.', "1.79769313486232E308"},
         {"smallest subnormal", 4.9406564584124654e-324, '.', "4.94065645841247E-324"},
         {"negative scientific", -2.5e-7, '.', "-2.5E-7"},
+    };
+    for (const FormatRow& row : rows) {
+        EXPECT_EQ(FloatToStr(row.value, NumberFormat{row.separator}), row.text) << row.why;
+    }
+}
+
+// Sizes from 0.0001 to below 1e15 are formatted in integers; ties at the
+// 15th digit go to even. Expected texts: the exact binary value rounded to 15
+// significant digits by hand (decimal arithmetic).
+TEST(FloatToStr, RoundsTheFifteenthDigitHalfToEven) {
+    const FormatRow rows[] = {
+        {"tie kept even below one", 0x1.99bp-4, '.', "0.100021362304688"},
+        {"tie rounds up to even", 123456789012345.5, '.', "123456789012346"},
+        {"tie rounds down to even", 123456789012344.5, '.', "123456789012344"},
+        {"tie at the smallest fixed size stays", 0x1.a8p-14, ',', "0,000101089477539062"},
+        {"tie at the smallest fixed size rounds up", 0x1.b8p-14, '.', "0.000104904174804688"},
+        {"tie carries into 16 digits", 999999999999999.5, '.', "1E15"},
+        {"just below 1e15", 0x1.c6bf52633ffffp+49, '.', "1E15"},
+        {"tie below 1e15 stays", 999999999999998.5, '.', "999999999999998"},
+        {"carry into the next power inside the range", 0x1.6bcc41e8fffffp+46, '.',
+         "100000000000000"},
+        {"1e14", 1e14, '.', "100000000000000"},
+        {"just below 0.0001 rounds into fixed", 0x1.a36e2eb1c432cp-14, '.', "0.0001"},
+        {"negative just above 0.0001", -0x1.a36e2eb1c4330p-14, '.', "-0.0001"},
+        {"just below 0.1", 0x1.9999999999999p-4, '.', "0.1"},
+        {"just below 0.001", 0x1.0624dd2f1a9fcp-10, '.', "0.001"},
+        {"an exact binary fraction", 0x1p-13, '.', "0.0001220703125"},
+        {"15 digits below 0.001", 0x1.02e85be180b74p-13, '.', "0.000123456789012346"},
+        {"15 integer digits", 123456789012345.0, '.', "123456789012345"},
+        {"negative integer", -5500.0, '.', "-5500"},
+        {"a speed", 79.21, ',', "79,21"},
+        {"last bit hidden", 0x1.3333333333334p-2, '.', "0.3"},
     };
     for (const FormatRow& row : rows) {
         EXPECT_EQ(FloatToStr(row.value, NumberFormat{row.separator}), row.text) << row.why;
