@@ -1,21 +1,35 @@
-// Program icon: an outboard motor standing upright, three-quarter view.
-// Rendered large and reduced to 70x96 with a 256-colour palette.
+// Program icon: an outboard motor standing upright, trimmed out a little.
+// Light cowl and grey leg so the outline reads against dark title bars and
+// against the blue badge of the square desktop icons.
+// Default: portrait framing, reduced to 70x96 with a 256-colour palette.
+// Declare=Square=1: square framing for the desktop icons, composited onto
+// their badge by render.sh.
 #version 3.7;
 #include "transforms.inc"
 global_settings { assumed_gamma 1.0 max_trace_level 8 }
+#declare Cowl_Colour = rgb <0.80,0.82,0.85>;
+#declare Stripe_Colour = rgb <0.85,0.06,0.03>;
+#declare Leg_Colour = rgb <0.16,0.17,0.19>;
 #include "propeller.inc"
 #include "outboard.inc"
+#ifndef (Square) #declare Square = 0; #end
 
 camera {
   orthographic
-  location <-2.2, 0.47, -4.0>
-  look_at <-0.55, -0.33, 0>
-  right x*0.7*2.45 up y*0.96*2.45
+  #if (Square)
+    location <-1.25, -0.28, -4.0>
+    look_at <-0.47, -0.28, 0>
+    right x*2.6 up y*2.6
+  #else
+    location <-1.25, -0.33, -4.0>
+    look_at <-0.47, -0.33, 0>
+    right x*0.7*2.8 up y*0.96*2.8
+  #end
 }
 background { rgbt <1,1,1,1> }
 
-light_source { <-6,8,-8> rgb 1.1 area_light x*2, y*2, 3, 3 adaptive 1 jitter }
-light_source { <4,2,-6> rgb 0.45 shadowless }
-light_source { <-3,-2,-5> rgb 0.25 shadowless }
+light_source { <-6,8,-8> rgb 1.2 }
+light_source { <4,2,-6> rgb 0.6 shadowless }
+light_source { <-3,-2,-5> rgb 0.35 shadowless }
 
-object { Outboard_Motor(1) rotate z*-4 }
+object { Outboard_Motor(1) rotate z*-8 }

@@ -2,6 +2,7 @@
 # Remakes the program's artwork from the POV-Ray scenes in this folder.
 # Needs: povray (3.7), ImageMagick, fonts-dejavu-core.
 # Usage: sh render.sh          (takes a few minutes on two cores)
+#        sh render.sh icons    (the icons only)
 set -e
 cd "$(dirname "$0")"
 RES=..
@@ -23,14 +24,34 @@ arrow() {
 
 jpeg() { convert "$1" -strip -colorspace sRGB -type TrueColor -interlace none -sampling-factor 2x2 -quality "$3" "JPEG:$2"; }
 
+# icon: transparent render, reduced to 70x96 with a 256-colour palette
+# (undithered: dither speckles the cowl at title-bar size)
+$POV +UA -W280 -H384 +O"$TMP/icon.png" icon.pov
+convert "$TMP/icon.png" -filter Lanczos -resize 70x96! +dither -colors 256 PNG8:"$RES/icon.png"
+
+# desktop icons: the square framing over a rounded sky-and-sea badge, with a
+# dark halo that keeps the outline at 48 px; each size reduced from 512
+$POV +UA -W512 -H512 Declare=Square=1 +O"$TMP/square.png" icon.pov
+convert -size 512x290 gradient:'#6fb6ea-#c4e4f8' -size 512x222 gradient:'#1f6fb5-#0b3a6e' \
+        -append +repage -depth 8 "$TMP/sea.png"
+convert -size 512x512 xc:black -fill white -draw "roundrectangle 16,16,495,495,96,96" "$TMP/mask.png"
+convert "$TMP/sea.png" "$TMP/mask.png" -alpha off -compose CopyOpacity -composite +repage "$TMP/badge.png"
+convert "$TMP/square.png" -alpha extract -morphology Dilate Disk:7 -blur 0x2 +repage "$TMP/halo_a.png"
+convert -size 512x512 xc:'#0a2340' "$TMP/halo_a.png" -alpha off -compose CopyOpacity -composite \
+        -channel A -evaluate multiply 0.55 +channel "$TMP/halo.png"
+convert "$TMP/badge.png" "$TMP/halo.png" -compose over -composite "$TMP/square.png" -compose over \
+        -composite +repage "$TMP/square512.png"
+mkdir -p "$RES/icons"
+for size in 48 64 128 256; do
+  convert "$TMP/square512.png" -filter Lanczos -resize ${size}x$size -strip "$RES/icons/velkaro-$size.png"
+done
+[ "$1" = icons ] && exit 0
+
 # banner: rendered at twice the size and reduced for clean edges on the spray
 $POV -W1300 -H784 +O"$TMP/banner.png" banner.pov
 convert "$TMP/banner.png" -resize 650x392! "$TMP/banner_s.png"
 jpeg "$TMP/banner_s.png" "$RES/banner.jpg" 88
 
-# icon: transparent render, reduced to 70x96 with a 256-colour palette
-$POV +UA -W280 -H384 +O"$TMP/icon.png" icon.pov
-convert "$TMP/icon.png" -filter Lanczos -resize 70x96! -colors 256 PNG8:"$RES/icon.png"
 
 # propeller side view with rake and ventilation hole labels
 $POV -W500 -H700 +O"$TMP/p1.png" picture1.pov
