@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace velkaro {
@@ -40,9 +41,9 @@ struct Block {
 // when the cells agree on them; a failed conversion in a cell can leave
 // other values in use, and then the given texts name the block.
 Block computeBlock(const Grid& grid, const std::string& gearRatio, const std::string& slip,
-                   const NumberFormat& format) {
+                   std::span<const std::string> engineRpms, const NumberFormat& format) {
     Block block{gearRatio, slip, {}, {}, {}};
-    for (const auto& engineRpm : grid.engineRpms) {
+    for (const auto& engineRpm : engineRpms) {
         for (const auto& pitch : grid.pitches) {
             Cell cell{&pitch, &engineRpm, {}, {}, {}};
             cell.shown.Edit4 = pitch;
@@ -79,6 +80,9 @@ class Writer {
     Writer(std::ostream& out, const Grid& grid, const std::vector<const SpeedColumn*>& units)
         : out_(out), grid_(grid), units_(units) {}
     virtual ~Writer() = default;
+    // Whether the writer takes a block one engine speed at a time, which
+    // keeps a large grid out of memory.
+    virtual bool byRow() const { return false; }
     virtual void begin() {}
     virtual void block(const Block& block) = 0;
     virtual void end() {}
@@ -186,6 +190,7 @@ std::string csvField(const std::string& text) {
 class CsvWriter : public Writer {
   public:
     using Writer::Writer;
+    bool byRow() const override { return true; }
     void begin() override {
         out_ << "pitch,gear,rpm,slip,cup";
         for (const SpeedColumn* unit : units_) {
@@ -210,6 +215,7 @@ class CsvWriter : public Writer {
 class JsonWriter : public Writer {
   public:
     using Writer::Writer;
+    bool byRow() const override { return true; }
     void begin() override { out_ << "["; }
     void block(const Block& block) override {
         const auto textOrNull = [](const std::optional<std::string>& text) {
@@ -284,9 +290,14 @@ int runTable(const Arguments& args, const NumberFormat& format, std::ostream& ou
     writer->begin();
     for (const auto& gearRatio : grid.gearRatios) {
         for (const auto& slip : grid.slips) {
-            const Block block = computeBlock(grid, gearRatio, slip, format);
-            writer->block(block);
-            reportCells(block, reporter);
+            const std::span<const std::string> engineRpms(grid.engineRpms);
+            const std::size_t rows = writer->byRow() ? 1 : engineRpms.size();
+            for (std::size_t first = 0; first < engineRpms.size(); first += rows) {
+                const Block block =
+                    computeBlock(grid, gearRatio, slip, engineRpms.subspan(first, rows), format);
+                writer->block(block);
+                reportCells(block, reporter);
+            }
         }
     }
     writer->end();
