@@ -141,6 +141,50 @@ TEST(Table, TextLayoutAndRanges) {
                        "       5750  44.71  48.97\n");
 }
 
+TEST(Table, TitleNamesTheGivenTextsWhenCellsUseDifferentValues) {
+    // Letters in the pitch stop the conversion before the gear ratio, so
+    // that cell runs with the default 2 and the other with 2.07.
+    const Outcome run =
+        cli({"table", "--pitch", "abc,21", "--gear", "2.07", "--rpm", "5500", "--unit", "kmh"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Boat speed by engine speed in rpm (rows) and pitch in inches (columns)\n"
+                       "\n"
+                       "km/h at gear ratio 2.07, slip 0 %, no cup\n"
+                       "rpm \\ pitch    abc     21\n"
+                       "       5500  14.48  85.03\n");
+}
+
+TEST(Table, ListsMixTextsAndRanges) {
+    const Outcome run = cli({"table", "--pitch", "0.7:1:0.1", "--rpm", "4000:5000:500,5600",
+                             "--rpm", "6000", "--unit", "kn", "--format", "csv"});
+    std::vector<std::string> cells;
+    for (const auto& line : linesOf(run.out)) {
+        cells.push_back(line.substr(0, line.find(",0,false")));
+    }
+    const std::vector<std::string> expected = {"pitch,gear,rpm,slip,cup,kn,warning,error",
+                                               "0.7,0,4000",
+                                               "0.8,0,4000",
+                                               "0.9,0,4000",
+                                               "1,0,4000",
+                                               "0.7,0,4500",
+                                               "0.8,0,4500",
+                                               "0.9,0,4500",
+                                               "1,0,4500",
+                                               "0.7,0,5000",
+                                               "0.8,0,5000",
+                                               "0.9,0,5000",
+                                               "1,0,5000",
+                                               "0.7,0,5600",
+                                               "0.8,0,5600",
+                                               "0.9,0,5600",
+                                               "1,0,5600",
+                                               "0.7,0,6000",
+                                               "0.8,0,6000",
+                                               "0.9,0,6000",
+                                               "1,0,6000"};
+    EXPECT_EQ(cells, expected);
+}
+
 TEST(Table, CsvMarkdownAndCommaLists) {
     const Outcome csv = cli({"table", "--pitch", "21", "--rpm", "5500;5750", "--gear", "2,07",
                              "--slip", "x", "--unit", "kmh", "--format", "csv"},
