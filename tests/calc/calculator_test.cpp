@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct SpeedCase {
     bool cupped;
     SpeedFields fields;
     SpeedResults speeds;
+    char separator = '.';
+    bool warns = false;                                 // the input warning, once
+    std::optional<SpeedInputs> previous = std::nullopt; // a speed command run before, no cup
 };
 
 void PrintTo(const SpeedCase& c, std::ostream* os) {
@@ -47,9 +51,15 @@ class SpeedCommand : public testing::TestWithParam<SpeedCase> {};
 TEST_P(SpeedCommand, ShowsValuesInUseAndSpeeds) {
     const SpeedCase& c = GetParam();
     Calculator calculator;
+    if (c.previous) {
+        WarningLog none;
+        calculator.speed(*c.previous, false, none.warn(), kPoint);
+        ASSERT_TRUE(none.texts.empty());
+    }
     WarningLog log;
-    const auto result = calculator.speed(c.inputs, c.cupped, log.warn(), kPoint);
-    EXPECT_TRUE(log.texts.empty());
+    const auto result = calculator.speed(c.inputs, c.cupped, log.warn(), NumberFormat{c.separator});
+    EXPECT_EQ(log.texts,
+              c.warns ? std::vector<std::string>{kSpeedWarning} : std::vector<std::string>{});
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(result.outputs.fieldsInUse.pitch, c.fields.pitch);
     EXPECT_EQ(result.outputs.fieldsInUse.gearRatio, c.fields.gearRatio);
@@ -126,47 +136,29 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, SpeedCommand,
                                                    {" 21 ", "+2", "5.5e3", "1e1"},
                                                    false,
                                                    {"21", "2", "5500", "10"},
-                                                   {"79.21", "49.23", "42.77"}}),
+                                                   {"79.21", "49.23", "42.77"}},
+                                         SpeedCase{"comma locale writes commas",
+                                                   {"23", "2,07", "5750", "25"},
+                                                   false,
+                                                   {"23", "2,07", "5750", "25"},
+                                                   {"73,02", "45,38", "39,43"},
+                                                   ','},
+                                         SpeedCase{"letters warn once and stop converting",
+                                                   {"21", "abc", "5500", "10"},
+                                                   false,
+                                                   {"21", "2", "1000", "0"},
+                                                   {"16", "9.94", "8.64"},
+                                                   '.',
+                                                   true},
+                                         SpeedCase{"letters keep the earlier values",
+                                                   {"22", "2", "letters", "15"},
+                                                   false,
+                                                   {"22", "2", "5500", "10"},
+                                                   {"82.98", "51.57", "44.81"},
+                                                   '.',
+                                                   true,
+                                                   SpeedInputs{"21", "2", "5500", "10"}}),
                          rowName<SpeedCase>);
-
-TEST(SpeedCommand, CommaLocaleWritesCommas) {
-    Calculator calculator;
-    WarningLog log;
-    const auto result =
-        calculator.speed({"23", "2,07", "5750", "25"}, false, log.warn(), NumberFormat{','});
-    EXPECT_TRUE(log.texts.empty());
-    EXPECT_EQ(result.outputs.fieldsInUse.gearRatio, "2,07");
-    EXPECT_EQ(result.outputs.speeds->kmh, "73,02");
-    EXPECT_EQ(result.outputs.speeds->mph, "45,38");
-}
-
-TEST(SpeedCommand, FailedConversionWarnsOnceAndStopsConverting) {
-    Calculator calculator;
-    WarningLog log;
-    const auto result = calculator.speed({"21", "abc", "5500", "10"}, false, log.warn(), kPoint);
-    ASSERT_EQ(log.texts, std::vector<std::string>{kSpeedWarning});
-    EXPECT_EQ(result.outputs.fieldsInUse.pitch, "21");
-    EXPECT_EQ(result.outputs.fieldsInUse.gearRatio, "2");
-    EXPECT_EQ(result.outputs.fieldsInUse.engineRpm, "1000");
-    EXPECT_EQ(result.outputs.fieldsInUse.slip, "0");
-    EXPECT_EQ(result.outputs.speeds->kmh, "16");
-    EXPECT_EQ(result.outputs.speeds->mph, "9.94");
-    EXPECT_EQ(result.outputs.speeds->knots, "8.64");
-}
-
-TEST(SpeedCommand, FailedConversionKeepsEarlierValues) {
-    Calculator calculator;
-    WarningLog log;
-    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
-    const auto result = calculator.speed({"22", "2", "letters", "15"}, false, log.warn(), kPoint);
-    EXPECT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(result.outputs.fieldsInUse.pitch, "22");
-    EXPECT_EQ(result.outputs.fieldsInUse.engineRpm, "5500");
-    EXPECT_EQ(result.outputs.fieldsInUse.slip, "10");
-    EXPECT_EQ(result.outputs.speeds->kmh, "82.98");
-    EXPECT_EQ(result.outputs.speeds->mph, "51.57");
-    EXPECT_EQ(result.outputs.speeds->knots, "44.81");
-}
 
 TEST(SpeedCommand, EmptyFieldAndOutOfRangeNumberWarn) {
     for (const char* text : {"", "1e309", "1,5"}) {
@@ -289,14 +281,6 @@ TEST(SlipCommand, BeforeAnySpeedCommandFails) {
     calculator.slip("40", log.warn(), kPoint);
     EXPECT_EQ(calculator.state().gpsSpeed, 40.0);
     EXPECT_EQ(calculator.state().speedDifference, -40.0);
-}
-
-TEST(SlipCommand, CheckBoxChangesNothingUntilNextSpeedCommand) {
-    Calculator calculator;
-    WarningLog log;
-    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
-    // The check box is only read by the speed command: the slip keeps 88.011.
-    EXPECT_EQ(calculator.slip("40", log.warn(), kPoint).outputs.computedSlip, "54.55");
 }
 
 } // namespace

@@ -96,7 +96,10 @@ void WindowsTest::motorListSelectsAndCopies() {
 void WindowsTest::motorListKeepsScrollAndSelection() {
     TForm6* list = windows_->set.Form6;
     QPlainTextEdit* memo = list->Memo1;
+    // Focus given to a window that is not active yet goes to its first
+    // control once it is; so each step waits for the window to be active.
     ModalRun run = showModally(list, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(list));
         memo->setFocus();
         QTextCursor line424(memo->document()->findBlockByNumber(423));
         line424.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -111,6 +114,7 @@ void WindowsTest::motorListKeepsScrollAndSelection() {
     int scrolledTo = -1;
     QString focus;
     run = showModally(list, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(list));
         selected = memo->textCursor().selectedText();
         scrolledTo = memo->verticalScrollBar()->value();
         focus = list->focusWidget() ? list->focusWidget()->objectName() : QString();
