@@ -41,6 +41,28 @@ void SlipCommand(benchmark::State& state) {
 }
 BENCHMARK(SlipCommand);
 
+// The four texts of the speed command, text to double.
+void ReadNumberTexts(benchmark::State& state) {
+    const std::string texts[] = {"23", "2.07", "5750", "25"};
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            benchmark::DoNotOptimize(StrToFloat(text, kFormat));
+        }
+    }
+}
+BENCHMARK(ReadNumberTexts);
+
+// The seven texts the speed command writes, double to text.
+void WriteNumberTexts(benchmark::State& state) {
+    const double values[] = {23, 2.07, 5750, 25, 77.22, 47.99, 41.7};
+    for (auto _ : state) {
+        for (const double value : values) {
+            benchmark::DoNotOptimize(FloatToStr(value, kFormat));
+        }
+    }
+}
+BENCHMARK(WriteNumberTexts);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
@@ -270,6 +271,11 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
                                           1000000000000000000,
                                           10000000000000000000U};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+
 // The digits of a value below 10^15, without its trailing zeros.
 void takeInteger(std::uint64_t value, int exponent, SignificantDigits& out) {
     for (const std::uint64_t power : {100000000U, 10000U, 100U, 10U}) {
@@ -277,14 +283,20 @@ void takeInteger(std::uint64_t value, int exponent, SignificantDigits& out) {
             value /= power;
         }
     }
-    int count = 1;
-    for (std::uint64_t rest = value / 10; rest != 0; rest /= 10) {
-        ++count;
+    char buffer[16];
+    char* first = buffer + sizeof buffer;
+    for (; value >= 100; value /= 100) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
     }
-    for (int i = count - 1; i >= 0; --i, value /= 10) {
-        out.digits[i] = static_cast<char>('0' + value % 10);
+    if (value >= 10) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs + 2 * value, 2);
+    } else {
+        *--first = static_cast<char>('0' + value);
     }
-    out.count = count;
+    out.count = static_cast<int>(buffer + sizeof buffer - first);
+    std::memcpy(out.digits, first, static_cast<std::size_t>(out.count));
     out.exponent = exponent;
 }
 
