@@ -24,10 +24,14 @@ arrow() {
 
 jpeg() { convert "$1" -strip -colorspace sRGB -type TrueColor -interlace none -sampling-factor 2x2 -quality "$3" "JPEG:$2"; }
 
-# icon: transparent render, reduced to 70x96 with a 256-colour palette
+# icon: transparent render with a dark outline that keeps the light cowl
+# apart from a light title bar, reduced to 70x96 with a 256-colour palette
 # (undithered: dither speckles the cowl at title-bar size)
 $POV +UA -W280 -H384 +O"$TMP/icon.png" icon.pov
-convert "$TMP/icon.png" -filter Lanczos -resize 70x96! +dither -colors 256 PNG8:"$RES/icon.png"
+convert "$TMP/icon.png" -alpha extract -morphology Dilate Disk:6 +repage "$TMP/outline_a.png"
+convert -size 280x384 xc:'#0a2340' "$TMP/outline_a.png" -alpha off -compose CopyOpacity -composite \
+        "$TMP/icon.png" -compose over -composite +repage "$TMP/outlined.png"
+convert "$TMP/outlined.png" -filter Lanczos -resize 70x96! +dither -colors 256 PNG8:"$RES/icon.png"
 
 # desktop icons: the square framing over a rounded sky-and-sea badge, with a
 # dark halo that keeps the outline at 48 px; each size reduced from 512

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package velkaro into dist/ with dpkg-buildpackage
+# (installing the packaging tools and build dependencies that are missing),
+# checks it with lintian and prints the .deb's path as the last line.
+# The package build skips the test suite (nocheck): scripts/test.sh runs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+apt_install() {
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
+}
+
+tools=(dpkg-dev debhelper lintian)
+missing=()
+for package in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  apt_install "${missing[@]}"
+fi
+
+export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+export DEB_BUILD_PROFILES="nocheck"
+if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
+  echo "Installing the build dependencies"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get build-dep -y -qq -P nocheck ./
+fi
+
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+rm -rf dist
+mkdir -p dist
+# dh_builddeb, dpkg-genbuildinfo and dpkg-genchanges write into dist/
+# rather than into the directory above the source tree.
+VELKARO_DEB_DESTDIR="$PWD/dist" dpkg-buildpackage -us -uc -b -J2 \
+  --buildinfo-option=-udist --buildinfo-file="dist/velkaro_${version}_${arch}.buildinfo" \
+  --changes-option=-udist --changes-file="dist/velkaro_${version}_${arch}.changes"
+
+deb="dist/velkaro_${version}_${arch}.deb"
+lintian --fail-on error,warning --display-info "$deb"
+echo "$deb"
