@@ -27,7 +27,8 @@ started=$SECONDS
 if [[ -n "${VELKARO_TEST_DEB:-}" ]]; then
   deb=$VELKARO_TEST_DEB # a package built before, to test it again quickly
 else
-  deb=$(scripts/package.sh | tail -n 1)
+  # the build's output goes on to the log; the last line is the package
+  deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
   echo "Package built in $((SECONDS - started)) s: $deb"
 fi
 
