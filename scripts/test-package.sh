@@ -32,6 +32,7 @@ else
   echo "Package built in $((SECONDS - started)) s: $deb"
 fi
 
+deb=$(realpath "$deb")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root="$scratch/root"
@@ -131,7 +132,7 @@ file_list() {
 packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 packages >"$scratch/packages-before"
 file_list >"$scratch/before"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$PWD/$deb"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$deb"
 # velkaro and whatever apt pulled in for it, to be purged again
 mapfile -t added < <(packages | comm -13 "$scratch/packages-before" -)
 echo "apt installed: ${added[*]}"
