@@ -27,10 +27,12 @@ started=$SECONDS
 if [[ -n "${VELKARO_TEST_DEB:-}" ]]; then
   deb=$VELKARO_TEST_DEB # a package built before, to test it again quickly
 else
-  deb=$(scripts/package.sh | tail -n 1)
+  # the build's output goes on to the log; the last line is the package
+  deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
   echo "Package built in $((SECONDS - started)) s: $deb"
 fi
 
+deb=$(realpath "$deb")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 root="$scratch/root"
@@ -130,7 +132,7 @@ file_list() {
 packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 packages >"$scratch/packages-before"
 file_list >"$scratch/before"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$PWD/$deb"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$deb"
 # velkaro and whatever apt pulled in for it, to be purged again
 mapfile -t added < <(packages | comm -13 "$scratch/packages-before" -)
 echo "apt installed: ${added[*]}"
