@@ -196,6 +196,8 @@ void savePmdFile(const std::string& fileName, const PmdFields& fields) {
     const std::string name = target.filename().string();
     const std::string temporary = temporaryName(name);
 
+    // What an earlier save of this file left when it was cut short goes first.
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     // An unnamed file cannot be left behind by a save that is cut short.
     Fd fd;
     bool unnamed = false;
@@ -204,7 +206,6 @@ void savePmdFile(const std::string& fileName, const PmdFields& fields) {
         unnamed = fd.get() >= 0;
     }
     if (!unnamed) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
         fd.reset(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           0600));
     }
@@ -226,7 +227,6 @@ void savePmdFile(const std::string& fileName, const PmdFields& fields) {
             // by a rename, which needs a name to rename from.
             const bool linked = !exists && linkUnnamed(fd.get(), folder.get(), name);
             if (!linked) {
-                ::unlinkat(folder.get(), temporary.c_str(), 0);
                 if (!linkUnnamed(fd.get(), folder.get(), temporary)) {
                     throwWriteError(fileName, errno);
                 }
