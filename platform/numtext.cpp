@@ -278,13 +278,19 @@ constexpr char kDigitPairs[] =
     "34353637383940414243444546474849505152535455565758596061626364656667"
     "6869707172737475767778798081828384858687888990919293949596979899";
 
+template <std::uint64_t power> void dropZeros(std::uint64_t& value) {
+    if (value % power == 0) {
+        value /= power;
+    }
+}
+
 // The digits of a value below 10^15, without its trailing zeros.
 void takeInteger(std::uint64_t value, int exponent, SignificantDigits& out) {
-    for (const std::uint64_t power : {100000000U, 10000U, 100U, 10U}) {
-        if (value % power == 0) {
-            value /= power;
-        }
-    }
+    // At most 14 trailing zeros: 8, 4, 2 and 1 of them, with constant divisors.
+    dropZeros<100000000>(value);
+    dropZeros<10000>(value);
+    dropZeros<100>(value);
+    dropZeros<10>(value);
     int count = 1;
     while (count < 15 && value >= kPowersOfTen[count]) {
         ++count;
