@@ -242,12 +242,14 @@ double StrToFloat(const std::string& text, const NumberFormat& format) {
 
 namespace {
 
-// A value's 15 significant digits, correctly rounded with ties to even and
-// without trailing zeros, and the decimal exponent of the first.
+// A value's 15 significant digits, correctly rounded with ties to even, the
+// count without trailing zeros, and the decimal exponent of the first. Zeros
+// pad the digits, so that every copy below can move a fixed 16 bytes.
 struct SignificantDigits {
-    char digits[16];
+    char digits[32];
     int count = 0;
     int exponent = 0;
+    SignificantDigits() { std::memset(digits, '0', sizeof digits); }
 };
 
 constexpr std::uint64_t kPowersOfTen[] = {1,
@@ -276,27 +278,34 @@ constexpr char kDigitPairs[] =
     "34353637383940414243444546474849505152535455565758596061626364656667"
     "6869707172737475767778798081828384858687888990919293949596979899";
 
+template <std::uint64_t power> void dropZeros(std::uint64_t& value) {
+    if (value % power == 0) {
+        value /= power;
+    }
+}
+
 // The digits of a value below 10^15, without its trailing zeros.
 void takeInteger(std::uint64_t value, int exponent, SignificantDigits& out) {
-    for (const std::uint64_t power : {100000000U, 10000U, 100U, 10U}) {
-        if (value % power == 0) {
-            value /= power;
-        }
+    // At most 14 trailing zeros: 8, 4, 2 and 1 of them, with constant divisors.
+    dropZeros<100000000>(value);
+    dropZeros<10000>(value);
+    dropZeros<100>(value);
+    dropZeros<10>(value);
+    int count = 1;
+    while (count < 15 && value >= kPowersOfTen[count]) {
+        ++count;
     }
-    char buffer[16];
-    char* first = buffer + sizeof buffer;
+    char* last = out.digits + count;
     for (; value >= 100; value /= 100) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs + 2 * (value % 100), 2);
+        last -= 2;
+        std::memcpy(last, kDigitPairs + 2 * (value % 100), 2);
     }
     if (value >= 10) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs + 2 * value, 2);
+        std::memcpy(last - 2, kDigitPairs + 2 * value, 2);
     } else {
-        *--first = static_cast<char>('0' + value);
+        last[-1] = static_cast<char>('0' + value);
     }
-    out.count = static_cast<int>(buffer + sizeof buffer - first);
-    std::memcpy(out.digits, first, static_cast<std::size_t>(out.count));
+    out.count = count;
     out.exponent = exponent;
 }
 
@@ -381,34 +390,37 @@ std::string FloatToStr(double value, const NumberFormat& format) {
         anyDigits(size, d);
     }
 
-    // At most "-0.000" and 15 digits, or "-d.", 14 digits and "E-324".
-    char text[32];
+    // At most "-0.000" and 15 digits, or "-d.", 14 digits and "E-324"; room
+    // for the fixed 16-byte copies beyond that.
+    char text[48];
     char* out = text;
     if (value < 0) {
         *out++ = '-';
     }
+    const auto copyDigits = [&](int from, int to) {
+        std::memcpy(out, d.digits + from, 16);
+        out += to - from;
+    };
     if (d.exponent < -4 || d.exponent >= 15) {
         *out++ = d.digits[0];
         if (d.count > 1) {
             *out++ = format.decimalSeparator;
-            out = std::copy(d.digits + 1, d.digits + d.count, out);
+            copyDigits(1, d.count);
         }
         *out++ = 'E';
         out = std::to_chars(out, text + sizeof text, d.exponent).ptr;
     } else if (d.exponent < 0) {
-        *out++ = '0';
-        *out++ = format.decimalSeparator;
-        out = std::fill_n(out, -d.exponent - 1, '0');
-        out = std::copy(d.digits, d.digits + d.count, out);
+        std::memcpy(out, "0.000", 5);
+        out[1] = format.decimalSeparator;
+        out += 1 - d.exponent;
+        copyDigits(0, d.count);
     } else {
         const int integerCount = d.exponent + 1;
-        if (d.count <= integerCount) {
-            out = std::copy(d.digits, d.digits + d.count, out);
-            out = std::fill_n(out, integerCount - d.count, '0');
-        } else {
-            out = std::copy(d.digits, d.digits + integerCount, out);
+        // The padding zeros fill an integer up to its place.
+        copyDigits(0, integerCount);
+        if (d.count > integerCount) {
             *out++ = format.decimalSeparator;
-            out = std::copy(d.digits + integerCount, d.digits + d.count, out);
+            copyDigits(integerCount, d.count);
         }
     }
     return std::string(text, out);
