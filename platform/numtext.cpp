@@ -29,13 +29,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A C locale of our own: the process locale may have been set from the
-// environment (Qt does so), and strtold must not read the user's separator.
-locale_t cNumericLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 std::string takeDigits(const std::string& text, std::size_t& pos) {
     const std::size_t start = pos;
     while (pos < text.size() && isDigit(text[pos])) {
@@ -106,14 +99,13 @@ double StrToFloat(const std::string& text, const NumberFormat& format) {
     canonical += negativeExponent ? "-" : "";
     canonical += clampExponent(exponentDigits, integerDigits.size() + fractionDigits.size());
 
-    // glibc's strtold is correctly rounded to the extended format.
-    const long double extended = strtold_l(canonical.c_str(), nullptr, cNumericLocale());
-    if (std::isinf(extended)) {
+    const Extended extended = Extended::parseDecimal(canonical);
+    if (extended.isInfinite()) {
         throw EConvertError(text);
     }
     try {
         FpStep step;
-        return step.store(Extended(extended));
+        return step.store(extended);
     } catch (const EOverflow&) {
         throw EConvertError(text);
     }
