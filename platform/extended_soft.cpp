@@ -2,9 +2,9 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 static_assert(sizeof(mp_limb_t) == 8, "one limb holds the 64-bit significand");

@@ -236,6 +236,7 @@ TEST(FpCommand, StepsFailAloneAndTheCallerKeepsItsEnvironment) {
             EXPECT_EQ(step.store(Extended(1.0) + Extended(1.0)), 2.0)
                 << "no stale flag fails a step";
         }
+        std::feclearexcept(FE_OVERFLOW); // ours: the software steps leave the host alone
         EXPECT_EQ(roundTo2Decimals(12.125), 12.12);
     }
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
