@@ -328,7 +328,7 @@ TEST(ExtendedDifferential, DecimalTextsMatchTheX87) {
         case 1: { // an exact midpoint between two neighbours, or just beside it
             std::uint64_t significand = o.bits() | kIntegerBit;
             int exponent = o.between(-300, 300);
-            if (o.chance(2)) { // between two subnormals
+            if (o.below(1000) < 3) { // between two subnormals: long texts, few of them
                 significand >>= o.below(64);
                 exponent = -16445;
             }
