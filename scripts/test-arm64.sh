@@ -12,7 +12,7 @@ dpkg --print-foreign-architectures | grep -qx arm64 || {
   $sudo apt-get update -qq
 }
 packages=(
-  cmake pkg-config python3 g++-aarch64-linux-gnu qemu-user nlohmann-json3-dev
+  cmake make pkg-config python3 g++-aarch64-linux-gnu qemu-user nlohmann-json3-dev
   libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
 )
 missing=()
