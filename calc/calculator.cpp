@@ -1,5 +1,6 @@
 #include "calc/calculator.h"
 
+#include "calc/constants.h"
 #include "platform/exceptions.h"
 #include "platform/extended.h"
 
@@ -9,10 +10,6 @@ namespace velkaro {
 
 namespace {
 
-constexpr Extended kInchToCm = Extended::decimal(2.54L);
-constexpr Extended kCupBonusKmh = Extended::decimal(4.2L);
-constexpr Extended kKmPerMile = Extended::decimal(1.609L);
-constexpr Extended kKmPerNauticalMile = Extended::decimal(1.852L);
 constexpr Extended kMinutesPerHour(60.0);
 constexpr Extended kHundred(100.0);
 constexpr Extended kCmPerKm(100000.0);
@@ -50,11 +47,19 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
         {&inputs.engineRpm, &s.engineRpm},
         {&inputs.slip, &s.slip},
     }};
-    for (const auto& [text, target] : conversions) {
-        if (!convert(*text, *target, format)) {
-            warn(kSpeedWarning);
-            break;
+    bool converted = true;
+    {
+        FpCommand arithmetic;
+        for (const auto& [text, target] : conversions) {
+            if (!convert(*text, *target, format)) {
+                converted = false;
+                break;
+            }
         }
+    }
+    // Outside the command's arithmetic: the warning may run a dialog.
+    if (!converted) {
+        warn(kSpeedWarning);
     }
 
     // Negative zero counts as zero too.
@@ -71,6 +76,7 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
     CommandResult<SpeedOutputs> result;
     result.outputs.fieldsInUse = {FloatToStr(s.pitch, format), FloatToStr(s.gearRatio, format),
                                   FloatToStr(s.engineRpm, format), FloatToStr(s.slip, format)};
+    FpCommand arithmetic;
     try {
         assign(s.pitchFactor, [&] { return (kInchToCm * s.pitch) * kMinutesPerHour; });
         assign(s.propellerRpm, [&] { return Extended(s.engineRpm) / s.gearRatio; });
@@ -101,11 +107,17 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
 CommandResult<SlipOutputs> Calculator::slip(const std::string& gpsSpeed, const Warn& warn,
                                             const NumberFormat& format) {
     CalculatorState& s = state_;
-    if (!convert(gpsSpeed, s.gpsSpeed, format)) {
+    bool converted;
+    {
+        FpCommand arithmetic;
+        converted = convert(gpsSpeed, s.gpsSpeed, format);
+    }
+    if (!converted) {
         warn(kSlipWarning);
     }
 
     CommandResult<SlipOutputs> result;
+    FpCommand arithmetic;
     try {
         assign(s.speedDifference, [&] { return Extended(s.theoreticalSpeed) - s.gpsSpeed; });
         assign(s.computedSlip,

@@ -1,5 +1,6 @@
 #include "calc/solve.h"
 
+#include "calc/constants.h"
 #include "platform/exceptions.h"
 #include "platform/extended.h"
 
@@ -7,11 +8,6 @@ namespace velkaro {
 
 namespace {
 
-// The speed command's constants: the extended values nearest to the decimals.
-constexpr Extended kInchToCm = Extended::decimal(2.54L);
-constexpr Extended kCupBonusKmh = Extended::decimal(4.2L);
-constexpr Extended kKmPerMile = Extended::decimal(1.609L);
-constexpr Extended kKmPerNauticalMile = Extended::decimal(1.852L);
 constexpr Extended kMinutesPerHour(60.0);
 constexpr Extended kHundred(100.0);
 constexpr Extended kCmPerKm(100000.0);

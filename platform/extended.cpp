@@ -2,36 +2,46 @@
 
 #include "platform/exceptions.h"
 
-#include <cmath>
+#if VELKARO_EXTENDED_SOFT
+#include "platform/extended_soft.h"
+#else
+#include "platform/extended_x87.h"
+#endif
 
 namespace velkaro {
 
-// Out of line on purpose: a call is a point the optimiser cannot move the
-// arithmetic across, so the flags read in FpStep belong to this step alone.
-__attribute__((noinline)) Extended operator+(Extended a, Extended b) {
-    return Extended(a.value_ + b.value_);
+#if VELKARO_EXTENDED_SOFT
+namespace backend = soft;
+#else
+namespace backend = x87;
+#endif
+
+Extended operator+(Extended a, Extended b) {
+    return backend::add(a, b);
 }
-__attribute__((noinline)) Extended operator-(Extended a, Extended b) {
-    return Extended(a.value_ - b.value_);
+Extended operator-(Extended a, Extended b) {
+    return backend::sub(a, b);
 }
-__attribute__((noinline)) Extended operator*(Extended a, Extended b) {
-    return Extended(a.value_ * b.value_);
+Extended operator*(Extended a, Extended b) {
+    return backend::mul(a, b);
 }
-__attribute__((noinline)) Extended operator/(Extended a, Extended b) {
-    return Extended(a.value_ / b.value_);
+Extended operator/(Extended a, Extended b) {
+    return backend::div(a, b);
+}
+
+Extended Extended::parseDecimal(std::string_view text) {
+    return backend::parseDecimal(text);
 }
 
 namespace {
 
-constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // An invalid operation is reported before a division by zero before an
 // overflow, as the x87 orders its exceptions.
-[[noreturn]] void throwFor(int flags) {
-    if (flags & FE_INVALID) {
+[[noreturn]] void throwFor(unsigned flags) {
+    if (flags & backend::kInvalid) {
         throw EInvalidOp();
     }
-    if (flags & FE_DIVBYZERO) {
+    if (flags & backend::kZeroDivide) {
         throw EZeroDivide();
     }
     throw EOverflow();
@@ -39,7 +49,72 @@ constexpr int kFailureFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 } // namespace
 
+#if VELKARO_EXTENDED_SOFT
+
+// The flags are this thread's word; each step starts it empty and gives the
+// caller's back.
+FpStep::FpStep() : savedFlags_(soft::flagWord) {
+    soft::flagWord = 0;
+}
+
+FpStep::~FpStep() {
+    soft::flagWord = savedFlags_;
+}
+
+double FpStep::store(Extended result) {
+    const double stored = soft::toDouble(result);
+    if (const unsigned failures = soft::flagWord & soft::kFailures) {
+        throwFor(failures);
+    }
+    return stored;
+}
+
+std::int64_t FpStep::roundToInt64(Extended value) {
+    if (const unsigned failures = soft::flagWord & soft::kFailures) {
+        throwFor(failures);
+    }
+    std::int64_t rounded;
+    if (!soft::roundToInt64(value, rounded)) {
+        throw EInvalidOp();
+    }
+    return rounded;
+}
+
+FpCommand::FpCommand() : outer_(nullptr), savedStatus_(static_cast<std::uint16_t>(soft::flagWord)) {
+    soft::flagWord = 0;
+}
+
+FpCommand::~FpCommand() {
+    soft::flagWord = savedStatus_;
+}
+
+#else
+
+namespace {
+
+// Extended precision, round to nearest, every exception masked: the flags
+// are read after each step instead.
+constexpr std::uint16_t kCommandControl = 0x037F;
+
+thread_local FpCommand* activeCommand = nullptr;
+
+// Failure flags raised before this point are cleared; their step is over.
+[[noreturn]] void clearAndThrow(unsigned failures) {
+    x87::clearFlags();
+    throwFor(failures);
+}
+
+} // namespace
+
 FpStep::FpStep() {
+    if (activeCommand != nullptr) {
+        // The command set the modes; only a stale failure flag is in the way.
+        if ((x87::statusWord() & x87::kFailures) != 0) {
+            x87::clearFlags();
+        }
+        return;
+    }
+    restores_ = true;
     std::fegetenv(&saved_);
     // The default environment: extended precision, round to nearest, no
     // traps, no flags.
@@ -47,33 +122,59 @@ FpStep::FpStep() {
 }
 
 FpStep::~FpStep() {
-    std::fesetenv(&saved_);
+    if (restores_) {
+        std::fesetenv(&saved_);
+    }
 }
 
-__attribute__((noinline)) double FpStep::store(Extended result) {
-    // The x87 store to a double raises overflow for a value beyond the
-    // double range; volatile keeps the store ahead of the flag test.
-    volatile double stored = static_cast<double>(result.raw());
-    const int flags = std::fetestexcept(kFailureFlags);
-    if (flags != 0) {
-        throwFor(flags);
+double FpStep::store(Extended result) {
+    const double stored = x87::toDouble(result);
+    if (const unsigned failures = x87::statusWord() & x87::kFailures) {
+        clearAndThrow(failures);
     }
     return stored;
 }
 
-__attribute__((noinline)) std::int64_t FpStep::roundToInt64(Extended value) {
-    const int flags = std::fetestexcept(kFailureFlags);
-    if (flags != 0) {
-        throwFor(flags);
+std::int64_t FpStep::roundToInt64(Extended value) {
+    if (const unsigned failures = x87::statusWord() & x87::kFailures) {
+        clearAndThrow(failures);
     }
-    // nearbyintl follows the rounding mode, which FpStep set to nearest.
-    const long double rounded = std::nearbyintl(value.raw());
-    constexpr long double kLimit = 9223372036854775808.0L; // 2^63
-    if (!(rounded >= -kLimit && rounded < kLimit)) {
+    // frndint rounds by the mode set above: to nearest, ties to even.
+    std::int64_t rounded;
+    if (!x87::roundToInt64(value, rounded)) {
+        x87::clearFlags();
         throw EInvalidOp();
     }
-    return static_cast<std::int64_t>(rounded);
+    return rounded;
 }
+
+FpCommand::FpCommand()
+    : outer_(activeCommand), savedControl_(x87::controlWord()), savedStatus_(x87::statusWord()) {
+    if ((savedStatus_ & x87::kFailures) != 0) {
+        x87::clearFlags();
+    }
+    if (savedControl_ != kCommandControl) {
+        x87::setControlWord(kCommandControl);
+    }
+    activeCommand = this;
+}
+
+FpCommand::~FpCommand() {
+    activeCommand = outer_;
+    // Usually the caller had no flag and the steps left inexact: one fnclex.
+    if ((x87::statusWord() & 0xFF) != (savedStatus_ & 0xFF)) {
+        if ((savedStatus_ & 0xFF) == 0) {
+            x87::clearFlags();
+        } else {
+            x87::restoreFlags(savedStatus_);
+        }
+    }
+    if (savedControl_ != kCommandControl) {
+        x87::setControlWord(savedControl_);
+    }
+}
+
+#endif
 
 double roundTo2Decimals(double x) {
     FpStep step;

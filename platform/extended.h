@@ -1,37 +1,47 @@
 #pragma once
 
+#include <bit>
 #include <cfenv>
-#include <cfloat>
 #include <cstdint>
-
-// The calculator's arithmetic is the x87 80-bit extended format: a 64-bit
-// significand, every operation rounded to nearest, ties to even. On x86
-// `long double` is exactly that format. A CPU without it needs a software
-// implementation behind Extended; until one exists, refuse to build rather
-// than run with other rounding.
-#if !(defined(__x86_64__) || defined(__i386__)) || LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
-#error "Velkaro needs the x87 80-bit extended format as long double (x86/x86-64)."
-#endif
+#include <string_view>
 
 namespace velkaro {
 
-// One value in the extended format. The operations are opaque calls (see
-// extended.cpp) so that the compiler cannot move them across the reading and
-// clearing of the floating-point status flags in FpStep.
+// One value in the x87 80-bit extended format, held as its encoding on every
+// CPU: a 64-bit significand with an explicit integer bit and a 16-bit sign and
+// biased exponent. Every operation rounds to nearest, ties to even, in that
+// format. The arithmetic comes from one of two backends chosen when building
+// (VELKARO_EXTENDED): the x87 unit itself, or an exact software model of it.
+// The operations are opaque calls so that the compiler cannot move them across
+// the reading and clearing of the status flags in FpStep.
 class Extended {
   public:
     constexpr Extended() = default;
-    constexpr Extended(double value) : value_(value) {} // exact
-    constexpr explicit Extended(long double value) : value_(value) {}
+    // Exact on the bits, NaN payloads included.
+    constexpr Extended(double value) : Extended(fromDouble(value)) {}
     // Exact: the significand has 64 bits.
-    static constexpr Extended fromInt(std::int64_t value) {
-        return Extended(static_cast<long double>(value));
+    static constexpr Extended fromInt(std::int64_t value);
+    //   fromBits(0x3FFF, 0x8000000000000000) -> 1.0
+    static constexpr Extended fromBits(std::uint16_t signExponent, std::uint64_t significand) {
+        Extended e;
+        e.significand_ = significand;
+        e.signExponent_ = signExponent;
+        return e;
     }
 
-    // The extended values nearest to the decimals, not the nearest doubles.
-    static constexpr Extended decimal(long double literal) { return Extended(literal); }
+    // The extended value nearest to a decimal text "[-]digits.digits e[-]digits"
+    // (both digit runs may be empty, the exponent at most a few thousand),
+    // ties to even, with gradual underflow; infinite beyond the range. Reads no
+    // locale and raises no failure in a following FpStep.
+    //   parseDecimal("2.54e0") -> fromBits(0x4000, 0xA28F5C28F5C28F5C)
+    static Extended parseDecimal(std::string_view text);
 
-    constexpr long double raw() const { return value_; }
+    constexpr std::uint64_t significand() const { return significand_; }
+    constexpr std::uint16_t signExponent() const { return signExponent_; }
+    constexpr bool isInfinite() const {
+        return (signExponent_ & 0x7FFF) == 0x7FFF && significand_ == kIntegerBit;
+    }
+    constexpr bool operator==(const Extended&) const = default; // on the bits
 
     friend Extended operator+(Extended a, Extended b);
     friend Extended operator-(Extended a, Extended b);
@@ -39,15 +49,51 @@ class Extended {
     friend Extended operator/(Extended a, Extended b);
 
   private:
-    long double value_ = 0.0L;
+    static constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
+    static constexpr Extended fromDouble(double value);
+
+    std::uint64_t significand_ = 0;
+    std::uint16_t signExponent_ = 0;
 };
 
+constexpr Extended Extended::fromDouble(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
+    const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;
+    if (exponent == 0x7FF) {
+        return fromBits(sign | 0x7FFF, kIntegerBit | (fraction << 11));
+    }
+    if (exponent == 0) {
+        if (fraction == 0) {
+            return fromBits(sign, 0);
+        }
+        // A subnormal double is a normal extended value.
+        const int shift = std::countl_zero(fraction);
+        return fromBits(static_cast<std::uint16_t>(sign | (15372 - shift)), fraction << shift);
+    }
+    return fromBits(static_cast<std::uint16_t>(sign | (exponent + 15360)),
+                    kIntegerBit | (fraction << 11));
+}
+
+constexpr Extended Extended::fromInt(std::int64_t value) {
+    if (value == 0) {
+        return Extended();
+    }
+    const std::uint16_t sign = value < 0 ? 0x8000 : 0;
+    const std::uint64_t magnitude =
+        value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+    const int shift = std::countl_zero(magnitude);
+    return fromBits(static_cast<std::uint16_t>(sign | (16383 + 63 - shift)), magnitude << shift);
+}
+
 // One formula step: evaluate in the extended format, then store as a double.
-// The status flags are cleared at construction; store() and roundToInt64()
+// The failure flags are clear at construction; store() and roundToInt64()
 // turn an invalid operation, a division by zero or an overflow (including a
 // result beyond the double range when stored) into EInvalidOp, EZeroDivide or
-// EOverflow. Underflow and inexact results pass. The caller's floating-point
-// environment is restored at destruction: no mode or flag is left changed.
+// EOverflow. Underflow and inexact results pass. Outside an FpCommand the
+// caller's floating-point environment is restored at destruction: no mode or
+// flag is left changed.
 //
 //   FpStep step;  double q = step.store(Extended(1.0) / Extended(0.0));  // throws EZeroDivide
 class FpStep {
@@ -66,6 +112,25 @@ class FpStep {
 
   private:
     std::fenv_t saved_;
+    unsigned savedFlags_ = 0;
+    bool restores_ = false;
+};
+
+// The arithmetic environment of one command: set up once at construction for
+// all the FpSteps inside it (on the x87: extended precision, round to nearest,
+// no traps), and the caller's environment back at destruction. Each step still
+// fails on its own flags alone, exactly as without it; only cheaper.
+class FpCommand {
+  public:
+    FpCommand();
+    ~FpCommand();
+    FpCommand(const FpCommand&) = delete;
+    FpCommand& operator=(const FpCommand&) = delete;
+
+  private:
+    FpCommand* outer_;
+    std::uint16_t savedControl_ = 0;
+    std::uint16_t savedStatus_ = 0;
 };
 
 // Stores x rounded to two decimals: x * 100 (exact in the extended format),

@@ -36,13 +36,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A C locale of our own: the process locale may have been set from the
-// environment (Qt does so), and strtold must not read the user's separator.
-locale_t cNumericLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
 // A number text split into its parts, as views into the text.
 struct NumberText {
     bool negative = false;
@@ -178,7 +171,7 @@ std::optional<double> shortDecimal(const NumberText& number) {
     return number.negative ? -size : size;
 }
 
-// The exponent for strtold; one of more digits than any value can use is
+// The exponent for the general reading; one of more digits than any value can use is
 // clamped: beyond this bound every text rounds to zero or lies beyond the
 // range anyway. Writes into `out` and returns the end.
 char* clampedExponent(std::string_view digits, std::size_t mantissaDigits, char* out, char* end) {
@@ -199,8 +192,8 @@ char* clampedExponent(std::string_view digits, std::size_t mantissaDigits, char*
     return std::to_chars(out, end, value).ptr;
 }
 
-// Any text of the grammar, through glibc's strtold, which is correctly
-// rounded to the extended format.
+// Any text of the grammar, through the extended format's own correctly
+// rounded reading of decimal text.
 double longDecimal(const NumberText& number, const std::string& text) {
     std::string canonical;
     canonical.reserve(number.integerDigits.size() + number.fractionDigits.size() + 32);
@@ -215,13 +208,13 @@ double longDecimal(const NumberText& number, const std::string& text) {
                                         exponent, exponent + sizeof exponent);
     canonical.append(exponent, exponentEnd);
 
-    const long double extended = strtold_l(canonical.c_str(), nullptr, cNumericLocale());
-    if (std::isinf(extended)) {
+    const Extended extended = Extended::parseDecimal(canonical);
+    if (extended.isInfinite()) {
         throw EConvertError(text);
     }
     try {
         FpStep step;
-        return step.store(Extended(extended));
+        return step.store(extended);
     } catch (const EOverflow&) {
         throw EConvertError(text);
     }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev nlohmann-json3-dev
+  libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/extended.h"
+
+namespace velkaro {
+
+// The formulas' decimal constants as the extended values nearest to them
+// (not the nearest doubles), written as their bit patterns so that every
+// backend and CPU starts from the same bits.
+inline constexpr Extended kInchToCm = Extended::fromBits(0x4000, 0xA28F5C28F5C28F5C);    // 2.54
+inline constexpr Extended kCupBonusKmh = Extended::fromBits(0x4001, 0x8666666666666666); // 4.2
+inline constexpr Extended kKmPerMile = Extended::fromBits(0x3FFF, 0xCDF3B645A1CAC083);   // 1.609
+inline constexpr Extended kKmPerNauticalMile =
+    Extended::fromBits(0x3FFF, 0xED0E5604189374BC); // 1.852
+
+} // namespace velkaro

@@ -1,0 +1,324 @@
+#include "platform/extended_soft.h"
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string>
+
+static_assert(sizeof(mp_limb_t) == 8, "one limb holds the 64-bit significand");
+
+namespace velkaro::soft {
+
+namespace {
+
+constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
+constexpr std::uint64_t kQuietBit = 0x4000000000000000ULL;
+constexpr std::uint16_t kSignBit = 0x8000;
+constexpr int kMaxExponent = 0x7FFF;
+// MPFR writes x as 0.1bbb... * 2^E. The x87's largest finite value has
+// E = 16384, its smallest normal E = -16381, its smallest subnormal E = -16444.
+constexpr mpfr_exp_t kEmin = -16444;
+constexpr mpfr_exp_t kEmax = 16384;
+constexpr mpfr_exp_t kExponentShift = 16382; // biased exponent - E
+
+// The real indefinite: what an invalid operation gives.
+constexpr Extended kIndefinite = Extended::fromBits(0xFFFF, 0xC000000000000000ULL);
+
+enum class Kind { Zero, Finite, Infinite, QuietNaN, SignallingNaN, Unsupported };
+
+Kind kindOf(Extended x) {
+    const int exponent = x.signExponent() & kMaxExponent;
+    const std::uint64_t significand = x.significand();
+    if (exponent == kMaxExponent) {
+        if ((significand & kIntegerBit) == 0) {
+            return Kind::Unsupported; // pseudo-infinity or pseudo-NaN
+        }
+        if (significand == kIntegerBit) {
+            return Kind::Infinite;
+        }
+        return (significand & kQuietBit) != 0 ? Kind::QuietNaN : Kind::SignallingNaN;
+    }
+    if (exponent == 0) {
+        return significand == 0 ? Kind::Zero : Kind::Finite; // pseudo-denormals pass
+    }
+    return (significand & kIntegerBit) != 0 ? Kind::Finite : Kind::Unsupported; // unnormal
+}
+
+bool isNaN(Kind kind) {
+    return kind == Kind::QuietNaN || kind == Kind::SignallingNaN;
+}
+
+bool negative(Extended x) {
+    return (x.signExponent() & kSignBit) != 0;
+}
+
+Extended quiet(Extended x) {
+    return Extended::fromBits(x.signExponent(), x.significand() | kQuietBit);
+}
+
+Extended invalid() {
+    flagWord |= kInvalid;
+    return kIndefinite;
+}
+
+Extended infinity(bool isNegative) {
+    return Extended::fromBits(isNegative ? 0xFFFF : 0x7FFF, kIntegerBit);
+}
+
+// The x87 rules when an operand is a NaN (or an encoding it refuses): a
+// signalling NaN raises invalid, a quiet one nothing; of two NaNs the one with
+// the larger significand wins, on equal significands the positive one; the
+// result is always quiet.
+bool propagateNaN(Extended a, Extended b, Kind ka, Kind kb, Extended& result) {
+    if (ka == Kind::Unsupported || kb == Kind::Unsupported) {
+        result = invalid();
+        return true;
+    }
+    if (!isNaN(ka) && !isNaN(kb)) {
+        return false;
+    }
+    if (ka == Kind::SignallingNaN || kb == Kind::SignallingNaN) {
+        flagWord |= kInvalid;
+    }
+    if (isNaN(ka) && isNaN(kb)) {
+        if (a.significand() != b.significand()) {
+            result = quiet(a.significand() > b.significand() ? a : b);
+        } else {
+            result = quiet(a.signExponent() < b.signExponent() ? a : b);
+        }
+    } else {
+        result = quiet(isNaN(ka) ? a : b);
+    }
+    return true;
+}
+
+// An MPFR view of an encoding, without copying: the limb is the significand
+// shifted up to its leading one. Zero and infinity included.
+class Operand {
+  public:
+    Operand(Extended x, Kind kind) {
+        const int sign = negative(x) ? -1 : 1;
+        if (kind == Kind::Zero) {
+            mpfr_custom_init_set(value_, sign * MPFR_ZERO_KIND, 0, 64, &limb_);
+        } else if (kind == Kind::Infinite) {
+            mpfr_custom_init_set(value_, sign * MPFR_INF_KIND, 0, 64, &limb_);
+        } else {
+            // A subnormal (biased exponent 0) has the scale of exponent 1.
+            const int biased = std::max(x.signExponent() & kMaxExponent, 1);
+            const int shift = std::countl_zero(x.significand());
+            limb_ = x.significand() << shift;
+            mpfr_custom_init_set(value_, sign * MPFR_REGULAR_KIND, biased - kExponentShift - shift,
+                                 64, &limb_);
+        }
+    }
+    Operand(const Operand&) = delete;
+    Operand& operator=(const Operand&) = delete;
+    mpfr_srcptr get() const { return value_; }
+
+  private:
+    mp_limb_t limb_ = 0;
+    mpfr_t value_;
+};
+
+class Result {
+  public:
+    Result() { mpfr_custom_init_set(value_, MPFR_ZERO_KIND, 0, 64, &limb_); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    mpfr_ptr get() { return value_; }
+
+    // Brings a result rounded to 64 bits (with `ternary` its direction) into
+    // the x87's exponent range: overflow to infinity, gradual underflow.
+    Extended finish(int ternary) {
+        const mpfr_exp_t emin = mpfr_get_emin();
+        const mpfr_exp_t emax = mpfr_get_emax();
+        mpfr_set_emin(kEmin);
+        mpfr_set_emax(kEmax);
+        ternary = mpfr_check_range(value_, ternary, MPFR_RNDN);
+        mpfr_subnormalize(value_, ternary, MPFR_RNDN);
+        mpfr_set_emin(emin);
+        mpfr_set_emax(emax);
+        return encode();
+    }
+
+  private:
+    Extended encode() const {
+        const std::uint16_t sign = mpfr_signbit(value_) ? kSignBit : 0;
+        if (mpfr_inf_p(value_)) {
+            return infinity(sign != 0);
+        }
+        if (mpfr_zero_p(value_)) {
+            return Extended::fromBits(sign, 0);
+        }
+        const mpfr_exp_t biased = mpfr_get_exp(value_) + kExponentShift;
+        if (biased >= 1) {
+            return Extended::fromBits(static_cast<std::uint16_t>(sign | biased), limb_);
+        }
+        // Subnormal: the bits below the subnormal's last one are zero.
+        return Extended::fromBits(sign, limb_ >> (1 - biased));
+    }
+
+    mp_limb_t limb_ = 0;
+    mpfr_t value_;
+};
+
+using MpfrOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+Extended compute(MpfrOperation operation, Extended a, Extended b, Kind ka, Kind kb) {
+    const Operand x(a, ka);
+    const Operand y(b, kb);
+    Result r;
+    const Extended result = r.finish(operation(r.get(), x.get(), y.get(), MPFR_RNDN));
+    if (result.isInfinite() && ka != Kind::Infinite && kb != Kind::Infinite) {
+        flagWord |= kOverflow;
+    }
+    return result;
+}
+
+} // namespace
+
+Extended add(Extended a, Extended b) {
+    const Kind ka = kindOf(a);
+    const Kind kb = kindOf(b);
+    Extended result;
+    if (propagateNaN(a, b, ka, kb, result)) {
+        return result;
+    }
+    if (ka == Kind::Infinite && kb == Kind::Infinite && negative(a) != negative(b)) {
+        return invalid();
+    }
+    return compute(mpfr_add, a, b, ka, kb);
+}
+
+Extended sub(Extended a, Extended b) {
+    const Kind ka = kindOf(a);
+    const Kind kb = kindOf(b);
+    Extended result;
+    if (propagateNaN(a, b, ka, kb, result)) {
+        return result;
+    }
+    if (ka == Kind::Infinite && kb == Kind::Infinite && negative(a) == negative(b)) {
+        return invalid();
+    }
+    return compute(mpfr_sub, a, b, ka, kb);
+}
+
+Extended mul(Extended a, Extended b) {
+    const Kind ka = kindOf(a);
+    const Kind kb = kindOf(b);
+    Extended result;
+    if (propagateNaN(a, b, ka, kb, result)) {
+        return result;
+    }
+    if ((ka == Kind::Zero && kb == Kind::Infinite) || (ka == Kind::Infinite && kb == Kind::Zero)) {
+        return invalid();
+    }
+    return compute(mpfr_mul, a, b, ka, kb);
+}
+
+Extended div(Extended a, Extended b) {
+    const Kind ka = kindOf(a);
+    const Kind kb = kindOf(b);
+    Extended result;
+    if (propagateNaN(a, b, ka, kb, result)) {
+        return result;
+    }
+    if ((ka == Kind::Zero && kb == Kind::Zero) || (ka == Kind::Infinite && kb == Kind::Infinite)) {
+        return invalid();
+    }
+    if (kb == Kind::Zero && ka == Kind::Finite) {
+        flagWord |= kZeroDivide;
+        return infinity(negative(a) != negative(b));
+    }
+    return compute(mpfr_div, a, b, ka, kb);
+}
+
+double toDouble(Extended value) {
+    const Kind kind = kindOf(value);
+    const std::uint64_t sign = negative(value) ? 0x8000000000000000ULL : 0;
+    switch (kind) {
+    case Kind::Unsupported:
+        flagWord |= kInvalid;
+        return std::bit_cast<double>(0xFFF8000000000000ULL);
+    case Kind::SignallingNaN:
+        flagWord |= kInvalid;
+        [[fallthrough]];
+    case Kind::QuietNaN:
+        // The top fraction bits are kept, the rest cut off.
+        return std::bit_cast<double>(
+            sign | 0x7FF0000000000000ULL |
+            ((value.significand() | kQuietBit) >> 11 & 0x000FFFFFFFFFFFFFULL));
+    case Kind::Infinite:
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+    case Kind::Zero:
+        return std::bit_cast<double>(sign);
+    case Kind::Finite:
+        break;
+    }
+    const Operand x(value, kind);
+    const double stored = mpfr_get_d(x.get(), MPFR_RNDN);
+    if (std::isinf(stored)) {
+        flagWord |= kOverflow;
+    }
+    return stored;
+}
+
+bool roundToInt64(Extended value, std::int64_t& result) {
+    const Kind kind = kindOf(value);
+    if (kind == Kind::Zero) {
+        result = 0;
+        return true;
+    }
+    if (kind != Kind::Finite) {
+        if (kind == Kind::SignallingNaN || kind == Kind::Unsupported) {
+            flagWord |= kInvalid;
+        }
+        return false;
+    }
+    // value = significand * 2^(exponent - 63)
+    const int exponent = std::max(value.signExponent() & kMaxExponent, 1) - 16383;
+    const std::uint64_t significand = value.significand();
+    std::uint64_t magnitude;
+    if (exponent >= 63) {
+        if (exponent > 63) {
+            return false;
+        }
+        magnitude = significand;
+    } else if (exponent < -1) {
+        magnitude = 0; // below one half
+    } else if (exponent == -1) {
+        // Between one half and one: a tie goes to zero.
+        magnitude = significand > kIntegerBit ? 1 : 0;
+    } else {
+        const int shift = 63 - exponent;
+        magnitude = significand >> shift;
+        const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (magnitude & 1) != 0)) {
+            ++magnitude;
+        }
+    }
+    if (negative(value)) {
+        if (magnitude > kIntegerBit) {
+            return false;
+        }
+        result = static_cast<std::int64_t>(~magnitude + 1);
+    } else {
+        if (magnitude >= kIntegerBit) {
+            return false;
+        }
+        result = static_cast<std::int64_t>(magnitude);
+    }
+    return true;
+}
+
+Extended parseDecimal(std::string_view text) {
+    const std::string terminated(text);
+    Result r;
+    const int ternary = mpfr_strtofr(r.get(), terminated.c_str(), nullptr, 10, MPFR_RNDN);
+    return r.finish(ternary);
+}
+
+} // namespace velkaro::soft

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Cross-builds the pure libraries, velkaro-cli and their tests for 64-bit ARM
+# (the software extended format) into build-arm64/ and runs the tests under
+# qemu-user, the model check included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+dpkg --print-foreign-architectures | grep -qx arm64 || {
+  $sudo dpkg --add-architecture arm64
+  $sudo apt-get update -qq
+}
+packages=(
+  cmake make pkg-config python3 g++-aarch64-linux-gnu qemu-user nlohmann-json3-dev
+  libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build-arm64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DVELKARO_BUILD_GUI=OFF -DVELKARO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-arm64 -j"$(nproc)"
+cd build-arm64 && ctest --output-on-failure -j"$(nproc)"
