@@ -24,6 +24,10 @@ class TRadioGroup : public QGroupBox {
     QRadioButton* item(int index) const;
     int count() const;
 
+    // Spreads the items over the height below the caption. Measuring the
+    // caption loads its face, so the window does it at its first showing.
+    void placeItems();
+
   private:
     QButtonGroup* group_;
 };
