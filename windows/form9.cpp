@@ -26,9 +26,8 @@ FormDesign form9Design() {
 
 TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometry,
                          const QString& caption, const QStringList& items, const QFont& font)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), font_(font) {
     place(this, name, geometry);
-    setFont(font); // the caption and the items alike
     setAccessibleName(caption);
     group_->setExclusive(true);
     for (int row = 0; row < static_cast<int>(items.size()); ++row) {
@@ -38,7 +37,8 @@ TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometr
     }
 }
 
-void TRadioGroup::placeItems() {
+void TRadioGroup::layOut() {
+    setFont(font_); // the caption and the items alike
     // The rows share the height below the caption; what does not divide
     // evenly goes half above the first row.
     const int rows = count();
@@ -81,7 +81,7 @@ TForm9::TForm9(TApplication& application, const WindowSet&) : TForm(application,
         client(), "RadioGroup1", QRect(20, 16, 209, 249), QStringLiteral("Bootstyp wählen"),
         {QStringLiteral("leichter gleiter"), QStringLiteral("gleiter"), QStringLiteral("cruiser")},
         vclFont(QStringLiteral("MS Sans Serif"), 16, fsBold | fsUnderline));
-    atFirstShowing([this] { RadioGroup1->placeItems(); });
+    atFirstShowing([this] { RadioGroup1->layOut(); });
 }
 
 } // namespace velkaro

@@ -24,12 +24,14 @@ class TRadioGroup : public QGroupBox {
     QRadioButton* item(int index) const;
     int count() const;
 
-    // Spreads the items over the height below the caption. Measuring the
-    // caption loads its face, so the window does it at its first showing.
-    void placeItems();
+    // Gives the caption and the items their face and spreads the items over
+    // the height below the caption. Both load that face, so the window does
+    // it at its first showing.
+    void layOut();
 
   private:
     QButtonGroup* group_;
+    QFont font_;
 };
 
 // The boat type choice. The choice is kept while the program runs and is
