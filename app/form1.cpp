@@ -62,7 +62,7 @@ void TForm1::buildControls(const WebLink& link) {
     };
 
     Image1 = new TImage(area, "Image1", QRect(0, 0, 721, 185), false, true);
-    Image1->setPicture(jpegImage(resourceBytes(QStringLiteral("banner.jpg"))));
+    Image1->setJpeg(resourceBytes(QStringLiteral("banner.jpg")));
     Image1->setToolTip(QStringLiteral("Sportboot mit Außenbordmotor in voller Fahrt"));
     Image1->setAccessibleName(QStringLiteral("Sportboot mit Außenbordmotor in voller Fahrt"));
     Image1->setAccessibleDescription(QStringLiteral("Bild"));

@@ -2,6 +2,7 @@
 #include "platform/numtext.h"
 #include "platform/qt/application.h"
 #include "platform/qt/dialogs.h"
+#include "platform/qt/style.h"
 #include "resources/resources.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main() {
     const NumberFormat format{decimalSeparatorFromEnvironment()};
 
     const QtRuntime qtRuntime;
+    // The windows' own face: the menus use it too, and no other face is
+    // loaded for them and the edit fields.
+    QApplication::setFont(vclFont(QStringLiteral("MS Sans Serif"), 11));
     const QString title = QStringLiteral("Velkaro V1.2");
     QApplication::setApplicationName(QStringLiteral("velkaro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));

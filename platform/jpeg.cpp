@@ -2,6 +2,7 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -27,12 +28,12 @@ void onFatalError(j_common_ptr info) {
 
 } // namespace
 
-RgbPicture decodeJpeg(std::string_view bytes) {
+void decodeJpegInto(std::string_view bytes,
+                    const std::function<RgbRows(int width, int height)>& target) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onFatalError;
-    RgbPicture picture;
     if (setjmp(errors.jump) != 0) {
         jpeg_destroy_decompress(&info);
         throw Exception(std::string("Cannot decode picture: ") + errors.message);
@@ -43,16 +44,38 @@ RgbPicture decodeJpeg(std::string_view bytes) {
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    picture.width = static_cast<int>(info.output_width);
-    picture.height = static_cast<int>(info.output_height);
-    const std::size_t stride = static_cast<std::size_t>(picture.width) * 3;
-    picture.rgb.resize(stride * static_cast<std::size_t>(picture.height));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = picture.rgb.data() + stride * info.output_scanline;
+    const RgbRows out =
+        target(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    const JDIMENSION first = static_cast<JDIMENSION>(std::max(out.first, 0));
+    const JDIMENSION end =
+        std::min(static_cast<JDIMENSION>(std::max(out.end, 0)), info.output_height);
+    if (first < end && first > 0) {
+        // Skipped rows are entropy-decoded only; the rows after them come out
+        // as in a full decode.
+        jpeg_skip_scanlines(&info, first);
+    }
+    while (first < end && info.output_scanline < end) {
+        JSAMPROW row = out.top + out.stride * info.output_scanline;
         jpeg_read_scanlines(&info, &row, 1);
     }
-    jpeg_finish_decompress(&info);
+    if (info.output_scanline == info.output_height) {
+        jpeg_finish_decompress(&info);
+    } else {
+        // Ending early is allowed: abort frees the decoder without reading the rest.
+        jpeg_abort_decompress(&info);
+    }
     jpeg_destroy_decompress(&info);
+}
+
+RgbPicture decodeJpeg(std::string_view bytes) {
+    RgbPicture picture;
+    decodeJpegInto(bytes, [&picture](int width, int height) {
+        picture.width = width;
+        picture.height = height;
+        const std::size_t stride = static_cast<std::size_t>(width) * 3;
+        picture.rgb.resize(stride * static_cast<std::size_t>(height));
+        return RgbRows{picture.rgb.data(), stride, 0, height};
+    });
     return picture;
 }
 

@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all
+  # start-up measuring (../shared/perf) and window screenshots
+  valgrind x11-utils libx11-dev libxext-dev libxdamage-dev libxfixes-dev libxres-dev
+  openbox imagemagick xdotool
 )
 missing=()
 for package in "${packages[@]}"; do

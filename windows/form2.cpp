@@ -3,6 +3,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/style.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace velkaro {
@@ -28,7 +29,7 @@ TForm2::TForm2(TApplication& application, const WindowSet&) : TForm(application,
     const QFont font = area->font();
     const auto label = [&](const char* name, int left, int top, const QString& text,
                            const QColor& colour = clWindowText) {
-        return makeLabel(area, name, QPoint(left, top), text, font, colour);
+        return makeLabel(area, name, QPoint(left, top), text, font, colour, false);
     };
 
     Label1 = label("Label1", 32, 16,
@@ -74,6 +75,13 @@ TForm2::TForm2(TApplication& application, const WindowSet&) : TForm(application,
                          vclFont(QStringLiteral("MS Sans Serif"), 32));
     Button1->setAccessibleDescription(QStringLiteral("Schließt die Infos zur Benutzung"));
     setFirstFocus(Button1);
+    // Laying out the lines is most of the window's cost; no one sees them
+    // before the first showing.
+    atFirstShowing([area] {
+        for (QLabel* line : area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            line->adjustSize();
+        }
+    });
 
     onClick(Button1, &TForm2::Button1Click);
 }

@@ -27,7 +27,7 @@ FormDesign form4Design() {
 TImage* makePicture(QWidget* parent, const char* name, const QRect& geometry, bool proportional,
                     bool center, const char* file, const QString& description) {
     auto* image = new TImage(parent, name, geometry, proportional, center);
-    image->setPicture(jpegImage(resourceBytes(QString::fromLatin1(file))));
+    image->setJpeg(resourceBytes(QString::fromLatin1(file))); // decoded at the first showing
     image->setAccessibleName(description);
     return image;
 }

@@ -3,6 +3,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/style.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace velkaro {
@@ -31,7 +32,7 @@ TForm5::TForm5(TApplication& application, const WindowSet&) : TForm(application,
     QWidget* area = client();
     const QFont font = area->font();
     const auto label = [&](const char* name, int top, const QString& text) {
-        return makeLabel(area, name, QPoint(0, top), text, font, clWindowText);
+        return makeLabel(area, name, QPoint(0, top), text, font, clWindowText, false);
     };
 
     Label1 = label("Label1", 7, QStringLiteral("05.02.2006 - Erste lauffähige Version"));
@@ -49,6 +50,13 @@ TForm5::TForm5(TApplication& application, const WindowSet&) : TForm(application,
                          vclFont(QStringLiteral("MS Sans Serif"), 16));
     Button1->setAccessibleDescription(QStringLiteral("Schließt die Versions-Geschichte"));
     setFirstFocus(Button1);
+    // Laying out the lines is most of the window's cost; no one sees them
+    // before the first showing.
+    atFirstShowing([area] {
+        for (QLabel* line : area->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            line->adjustSize();
+        }
+    });
 
     onClick(Button1, &TForm5::Button1Click);
 }

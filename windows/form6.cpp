@@ -36,15 +36,19 @@ TForm6::TForm6(TApplication& application, const WindowSet&) : TForm(application,
                        vclFont(QStringLiteral("MS Sans Serif"), 16), clWindowText);
 
     Memo1 = place(new QPlainTextEdit(area), "Memo1", QRect(8, 40, 345, 505));
-    Memo1->setFont(vclFont(QStringLiteral("MS Sans Serif"), 11, fsBold));
     Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // No tab stops of its own: a stop every eight average characters, so the
-    // fields of a line stand in rough columns.
-    Memo1->setTabStopDistance(8.0 * QFontMetricsF(Memo1->font()).averageCharWidth());
-    Memo1->setPlainText(resourceText(QStringLiteral("motorlist.txt")));
+    // The list and its bold face cost a tenth of the start-up, for a window
+    // most users never open.
+    atFirstShowing([this] {
+        Memo1->setFont(vclFont(QStringLiteral("MS Sans Serif"), 11, fsBold));
+        // No tab stops of its own: a stop every eight average characters, so the
+        // fields of a line stand in rough columns.
+        Memo1->setTabStopDistance(8.0 * QFontMetricsF(Memo1->font()).averageCharWidth());
+        Memo1->setPlainText(resourceText(QStringLiteral("motorlist.txt")));
+    });
     // Read-only, yet the keyboard still moves, selects and copies; Tab leaves.
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -26,6 +26,7 @@ TForm9::TForm9(TApplication& application, const WindowSet&) : TForm(application,
         client(), "RadioGroup1", QRect(20, 16, 209, 249), QStringLiteral("Bootstyp wählen"),
         {QStringLiteral("leichter gleiter"), QStringLiteral("gleiter"), QStringLiteral("cruiser")},
         vclFont(QStringLiteral("MS Sans Serif"), 16, fsBold | fsUnderline));
+    atFirstShowing([this] { RadioGroup1->layOut(); });
 }
 
 } // namespace velkaro

@@ -8,13 +8,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace velkaro {
 
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
-                  const QFont& font, const QColor& colour) {
+                  const QFont& font, const QColor& colour, bool sizeNow) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
@@ -24,7 +25,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     label->setWordWrap(false);
     label->setTextFormat(Qt::PlainText);
     label->move(at);
-    label->adjustSize();
+    if (sizeNow) {
+        label->adjustSize();
+    }
     return label;
 }
 
@@ -87,15 +90,69 @@ TImage::TImage(QWidget* parent, const char* name, const QRect& geometry, bool pr
 
 void TImage::setPicture(const QImage& picture) {
     picture_ = picture;
+    jpeg_.clear();
+    decoded_ = Decoded::Whole;
     update();
 }
 
+void TImage::setJpeg(const QByteArray& bytes) {
+    picture_ = QImage();
+    jpeg_ = bytes;
+    decoded_ = Decoded::Nothing;
+    update();
+}
+
+const QImage& TImage::picture() const {
+    decode(Decoded::Whole);
+    return picture_;
+}
+
 PictureRect TImage::drawnRect() const {
+    decode(Decoded::ShownRows);
     return placePicture(picture_.width(), picture_.height(), width(), height(), proportional_,
                         center_);
 }
 
+void TImage::decode(Decoded wanted) const {
+    if (decoded_ >= wanted) {
+        return;
+    }
+    const auto target = [this, wanted](int pictureWidth, int pictureHeight) {
+        picture_ = QImage(pictureWidth, pictureHeight, QImage::Format_RGB888);
+        const auto stride = static_cast<std::size_t>(picture_.bytesPerLine());
+        RgbRows rows{picture_.bits(), stride, 0, pictureHeight};
+        const PictureRect drawn =
+            placePicture(pictureWidth, pictureHeight, width(), height(), proportional_, center_);
+        if (wanted == Decoded::ShownRows && drawn.width == pictureWidth &&
+            drawn.height == pictureHeight) {
+            // At its own size, rows above and below the control never show.
+            rows.first = std::clamp(-drawn.top, 0, pictureHeight);
+            rows.end = std::clamp(height() - drawn.top, rows.first, pictureHeight);
+            std::memset(rows.top, 0, stride * static_cast<std::size_t>(rows.first));
+            std::memset(rows.top + stride * static_cast<std::size_t>(rows.end), 0,
+                        stride * static_cast<std::size_t>(pictureHeight - rows.end));
+        }
+        return rows;
+    };
+    try {
+        decodeJpegInto(std::string_view(jpeg_.constData(), static_cast<std::size_t>(jpeg_.size())),
+                       target);
+        decoded_ = wanted;
+    } catch (const Exception&) {
+        picture_ = QImage();
+        decoded_ = Decoded::Whole;
+    }
+}
+
+void TImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (decoded_ == Decoded::ShownRows) {
+        decoded_ = Decoded::Nothing; // other rows may show now
+    }
+}
+
 void TImage::paintEvent(QPaintEvent*) {
+    decode(Decoded::ShownRows);
     if (picture_.isNull()) {
         return;
     }
@@ -104,22 +161,6 @@ void TImage::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const PictureRect r = drawnRect();
     painter.drawImage(QRect(r.left, r.top, r.width, r.height), picture_);
-}
-
-QImage jpegImage(const QByteArray& bytes) {
-    try {
-        const RgbPicture decoded =
-            decodeJpeg(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        QImage image(decoded.width, decoded.height, QImage::Format_RGB888);
-        const std::size_t stride = static_cast<std::size_t>(decoded.width) * 3;
-        for (int y = 0; y < decoded.height; ++y) {
-            std::memcpy(image.scanLine(y),
-                        decoded.rgb.data() + stride * static_cast<std::size_t>(y), stride);
-        }
-        return image;
-    } catch (const Exception&) {
-        return {};
-    }
 }
 
 } // namespace velkaro

@@ -22,9 +22,11 @@ template <class Control> Control* place(Control* control, const char* name, cons
     return control;
 }
 
-// A label that sizes itself to its text, on one line, on the window's background.
+// A label that sizes itself to its text, on one line, on the window's
+// background. Sizing lays out the text; a hidden window may leave that to
+// its first showing (sizeNow false, then adjustSize()).
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
-                  const QFont& font, const QColor& colour);
+                  const QFont& font, const QColor& colour, bool sizeNow = true);
 
 // A push button that is neither the default nor the cancel button.
 QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry,
@@ -61,20 +63,26 @@ class TImage : public QWidget {
     TImage(QWidget* parent, const char* name, const QRect& geometry, bool proportional,
            bool center);
     void setPicture(const QImage& picture);
-    const QImage& picture() const { return picture_; }
+    // A built-in JPEG picture (libjpeg), decoded when first painted or asked
+    // for; painting decodes only the rows the control shows. Bytes that are
+    // no picture leave the control empty.
+    void setJpeg(const QByteArray& bytes);
+    const QImage& picture() const;
     PictureRect drawnRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QImage picture_;
+    enum class Decoded { Nothing, ShownRows, Whole };
+    void decode(Decoded wanted) const;
+
+    mutable QImage picture_;
+    QByteArray jpeg_;
+    mutable Decoded decoded_ = Decoded::Whole;
     bool proportional_;
     bool center_;
 };
-
-// Decodes a built-in JPEG picture (libjpeg) into an image; a null image when
-// the bytes are no picture.
-QImage jpegImage(const QByteArray& bytes);
 
 } // namespace velkaro

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <utility>
+
 namespace velkaro {
 
 namespace {
@@ -130,6 +132,12 @@ void TForm::fitToFrame() {
 }
 
 bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !firstShowingWork_.empty()) {
+        // Sent before the window is mapped, so the first frame shows the result.
+        for (const std::function<void()>& work : std::exchange(firstShowingWork_, {})) {
+            work();
+        }
+    }
     const bool handled = QWidget::event(event);
     if (fitToFramePending_ &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 class QEventLoop;
 class QMenuBar;
@@ -88,6 +89,12 @@ class TForm : public QWidget {
         });
     }
 
+    // Adds work that no one can see before the window is first shown (decoding,
+    // filling a long text, laying out text): it runs once, just before then.
+    void atFirstShowing(std::function<void()> work) {
+        firstShowingWork_.push_back(std::move(work));
+    }
+
     // The control that takes the focus at the first showing.
     void setFirstFocus(QWidget* control) { firstFocus_ = control; }
 
@@ -102,6 +109,7 @@ class TForm : public QWidget {
 
     TApplication& application_;
     FormDesign design_;
+    std::vector<std::function<void()>> firstShowingWork_;
     QWidget* firstFocus_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     bool shownBefore_ = false;

@@ -9,24 +9,28 @@ namespace velkaro {
 
 TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometry,
                          const QString& caption, const QStringList& items, const QFont& font)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), font_(font) {
     place(this, name, geometry);
-    setFont(font); // the caption and the items alike
     setAccessibleName(caption);
     group_->setExclusive(true);
+    for (int row = 0; row < static_cast<int>(items.size()); ++row) {
+        auto* button = new QRadioButton(items[row], this);
+        button->setObjectName(QStringLiteral("%1Item%2").arg(objectName()).arg(row));
+        group_->addButton(button, row);
+    }
+}
 
+void TRadioGroup::layOut() {
+    setFont(font_); // the caption and the items alike
     // The rows share the height below the caption; what does not divide
     // evenly goes half above the first row.
-    const int rows = static_cast<int>(items.size());
+    const int rows = count();
     const int captionHeight = fontMetrics().height();
     const int free = height() - captionHeight - 5;
     const int rowHeight = rows > 0 ? free / rows : 0;
     const int top = captionHeight + 1 + (rows > 0 ? (free % rows) / 2 : 0);
     for (int row = 0; row < rows; ++row) {
-        auto* button = new QRadioButton(items[row], this);
-        button->setObjectName(QStringLiteral("%1Item%2").arg(objectName()).arg(row));
-        button->setGeometry(8, top + row * rowHeight, width() - 10, rowHeight);
-        group_->addButton(button, row);
+        item(row)->setGeometry(8, top + row * rowHeight, width() - 10, rowHeight);
     }
 }
 

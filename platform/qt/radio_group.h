@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QGroupBox>
 
 class QButtonGroup;
@@ -18,8 +19,14 @@ class TRadioGroup : public QGroupBox {
     QRadioButton* item(int index) const;
     int count() const;
 
+    // Gives the caption and the items their face and spreads the items over
+    // the height below the caption. Both load that face, so the window does
+    // it at its first showing.
+    void layOut();
+
   private:
     QButtonGroup* group_;
+    QFont font_;
 };
 
 } // namespace velkaro

@@ -8,13 +8,14 @@
 
 namespace velkaro::testing {
 
-// Runs `step` once the modal window `window` is on the screen (from inside its
-// nested loop), so a test can look at it and close it. The returned poller
-// deletes itself once the step ran; delete it to give up waiting.
+// Runs `step` once the modal window `window` is on the screen and active
+// (from inside its nested loop), as a user's input reaches it, so a test can
+// look at it and close it. The returned poller deletes itself once the step
+// ran; delete it to give up waiting.
 inline QTimer* whenShown(QWidget* window, std::function<void()> step) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, window, step = std::move(step)] {
-        if (window->isVisible()) {
+        if (window->isVisible() && window->isActiveWindow()) {
             poll->stop();
             poll->deleteLater();
             step();

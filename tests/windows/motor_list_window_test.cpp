@@ -12,6 +12,7 @@
 namespace velkaro::testing {
 
 void WindowsTest::motorListIsTheResourceUnchanged() {
+    showOnce(windows_->set.Form6);
     QPlainTextEdit* memo = windows_->set.Form6->Memo1;
     QCOMPARE(memo->document()->blockCount(), 865);
     QString stored = QString::fromUtf8(resourceBytes(QStringLiteral("motorlist.txt")));
@@ -36,6 +37,7 @@ void WindowsTest::motorListLines_data() {
 void WindowsTest::motorListLines() {
     QFETCH(int, line);
     QFETCH(QString, text);
+    showOnce(windows_->set.Form6);
     QCOMPARE(windows_->set.Form6->Memo1->document()->findBlockByNumber(line - 1).text(), text);
 }
 
@@ -66,17 +68,19 @@ void WindowsTest::motorListRefusesEditing_data() {
 void WindowsTest::motorListRefusesEditing() {
     QFETCH(QTestEventList, keys);
     TForm6* list = windows_->set.Form6;
-    const QString before = list->Memo1->toPlainText();
     QGuiApplication::clipboard()->setText(QStringLiteral("Suzuki\t4-Stroke\t300\t2005\t2,59"));
+    QString before;
     QString after;
     const ModalRun run = showModally(list, [&] {
+        before = list->Memo1->toPlainText();
         list->Memo1->setFocus();
         keys.simulate(list->Memo1);
         after = list->Memo1->toPlainText();
         click(list->Button1);
     });
     QVERIFY(!run.guardFired);
-    QVERIFY(after == before); // no QCOMPARE: a failure would print the whole list
+    QVERIFY(before.size() > 20000); // the list, not an empty field
+    QVERIFY(after == before);       // no QCOMPARE: a failure would print the whole list
 }
 
 void WindowsTest::motorListSelectsAndCopies() {

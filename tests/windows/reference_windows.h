@@ -79,6 +79,12 @@ inline ModalRun showModally(TForm* form, std::function<void()> step) {
     return run;
 }
 
+// Shows `form` once and closes it, as a user who opens and leaves it: what a
+// window defers to its first showing is in place afterwards.
+inline void showOnce(TForm* form) {
+    showModally(form, [form] { closeItsWay(form); });
+}
+
 // One suite for the reference windows; each test gets fresh, hidden windows.
 class WindowsTest : public QObject {
     Q_OBJECT
@@ -110,6 +116,8 @@ class WindowsTest : public QObject {
     void onlyLabel20IsRed();
     void accessibleNames_data();
     void accessibleNames();
+    void secondShowingLooksLikeTheFirst_data();
+    void secondShowingLooksLikeTheFirst();
 
     void propellerListHoldsTheText();
     void propellerListKeepsSelectionAndScroll();

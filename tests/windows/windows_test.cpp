@@ -3,9 +3,12 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <tuple>
 
 namespace velkaro::testing {
 
@@ -273,7 +276,9 @@ void WindowsTest::texts() {
     QWidget* widget = control(shown, name);
     QVERIFY(widget);
     QCOMPARE(widget->property("text").toString(), text);
-    // The substitute font must not push a line past the window's edge.
+    // The substitute font must not push a line past the window's edge; lines
+    // are measured by the first showing.
+    showOnce(shown);
     QVERIFY2(shown->client()->rect().contains(widget->geometry()),
              qPrintable(QStringLiteral("%1 leaves the window").arg(name)));
 }
@@ -339,6 +344,42 @@ void WindowsTest::accessibleNames() {
         QAccessible::queryAccessibleInterface(control(windows_->byName(window), name));
     QVERIFY(described);
     QCOMPARE(described->text(QAccessible::Name), accessibleName);
+}
+
+void WindowsTest::secondShowingLooksLikeTheFirst_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Form2: lines sized at the first showing") << "Form2";
+    QTest::newRow("Form3: the list") << "Form3";
+    QTest::newRow("Form4: pictures decoded at the first showing") << "Form4";
+    QTest::newRow("Form5: lines sized at the first showing") << "Form5";
+    QTest::newRow("Form6: the list filled at the first showing") << "Form6";
+    QTest::newRow("Form9: items placed at the first showing") << "Form9";
+}
+
+void WindowsTest::secondShowingLooksLikeTheFirst() {
+    QFETCH(QString, window);
+    TForm* shown = windows_->byName(window);
+    const auto look = [shown] {
+        QImage image;
+        QList<QRect> places;
+        const ModalRun run = showModally(shown, [&] {
+            image = shown->grab().toImage();
+            for (const QWidget* child : shown->client()->findChildren<QWidget*>()) {
+                places << child->geometry();
+            }
+            closeItsWay(shown);
+        });
+        return std::tuple{run.guardFired, image, places};
+    };
+    const auto [firstGuard, firstImage, firstPlaces] = look();
+    const auto [secondGuard, secondImage, secondPlaces] = look();
+    QVERIFY(!firstGuard && !secondGuard);
+    QVERIFY(!firstImage.isNull());
+    QCOMPARE(secondPlaces, firstPlaces);
+    QVERIFY(secondImage == firstImage); // no QCOMPARE: it would print pixels
+    if (window == QLatin1String("Form6")) {
+        QCOMPARE(windows_->form6->Memo1->document()->blockCount(), 865); // filled once
+    }
 }
 
 } // namespace velkaro::testing
