@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all
+  openbox xdotool wmctrl x11-utils
 )
 missing=()
 for package in "${packages[@]}"; do

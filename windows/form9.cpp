@@ -4,11 +4,15 @@
 #include "platform/qt/style.h"
 
 #include <QButtonGroup>
+#include <QPainter>
 #include <QRadioButton>
 
 namespace velkaro {
 
 namespace {
+
+const QColor kEtchShadow{160, 160, 160};
+const QColor kEtchHighlight{255, 255, 255};
 
 FormDesign form9Design() {
     FormDesign design;
@@ -45,6 +49,22 @@ TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometr
         button->setGeometry(8, top + row * rowHeight, width() - 10, rowHeight);
         group_->addButton(button, row);
     }
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // An etched frame from the middle of the caption line down.
+    const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    painter.setPen(kEtchShadow);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(kEtchHighlight);
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    // The caption on the top line, on the window's background.
+    const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(caption, palette().window());
+    painter.setPen(palette().windowText().color());
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
 int TRadioGroup::ItemIndex() const {

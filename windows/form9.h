@@ -24,6 +24,11 @@ class TRadioGroup : public QGroupBox {
     QRadioButton* item(int index) const;
     int count() const;
 
+  protected:
+    // The caption sits on the frame's top line, as the designed face draws
+    // a group; Qt's styles put it above the frame.
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     QButtonGroup* group_;
 };

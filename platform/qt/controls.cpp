@@ -4,7 +4,6 @@
 #include "platform/jpeg.h"
 #include "platform/qt/style.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +12,13 @@
 #include <limits>
 
 namespace velkaro {
+
+namespace {
+
+// The soft bevel of a sunken static text: the button shadow colour.
+const QColor kBevelShadow{160, 160, 160};
+
+} // namespace
 
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
                   const QFont& font, const QColor& colour) {
@@ -26,6 +32,32 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     label->setTextFormat(Qt::PlainText);
     label->move(at);
     label->adjustSize();
+    return label;
+}
+
+QLabel* makeFittedLabel(QWidget* parent, const char* name, QPoint at, int width,
+                        const QString& text, const QFont& font, const QColor& colour) {
+    QFont fitted = font;
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width) {
+        // Advances may round, so tighten in small steps until the text fits;
+        // a text far wider than designed (a setting) keeps its own spacing.
+        bool fits = false;
+        for (qreal percent = 100.0 * width / natural; !fits && percent >= 90.0; percent -= 0.25) {
+            fitted.setLetterSpacing(QFont::PercentageSpacing, percent);
+            fits = QFontMetricsF(fitted).horizontalAdvance(text) <= width;
+        }
+        if (!fits) {
+            fitted = font;
+        }
+    }
+    QLabel* label = makeLabel(parent, name, at, text, fitted, colour);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (label->width() <= width) {
+        label->resize(width, label->height());
+    } else {
+        label->move(std::max(0, at.x() - (label->width() - width) / 2), at.y());
+    }
     return label;
 }
 
@@ -54,8 +86,8 @@ TStaticText::TStaticText(QWidget* parent, const char* name, const QRect& geometr
     place(this, name, geometry);
     setFont(font);
     setAlignment(Qt::AlignCenter);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(1);
+    setFrameStyle(QFrame::NoFrame);
+    setContentsMargins(1, 1, 0, 0); // the bevel, drawn in paintEvent
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, clSkyBlue);
@@ -70,6 +102,14 @@ TStaticText::TStaticText(QWidget* parent, const char* name, const QRect& geometr
 void TStaticText::setCaption(const QString& text) {
     setText(text);
     setAccessibleName(text);
+}
+
+void TStaticText::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(kBevelShadow);
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(0, 0, 0, height() - 1);
 }
 
 void TLinkText::mouseReleaseEvent(QMouseEvent* event) {

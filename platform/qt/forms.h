@@ -39,6 +39,9 @@ struct FormDesign {
     QPoint designedPosition; // top-left corner of the frame on the screen
     QColor color;
     QFont font;
+    // The main window stands alone; every other window is a dialog of the
+    // window that shows it, so window managers keep it above its owner.
+    bool mainWindow = false;
 };
 
 // A window of the program: built hidden, shown modally or as the main
@@ -64,6 +67,10 @@ class TForm : public QWidget {
     void Close();
 
     bool isShownModally() const { return modalLoop_ != nullptr; }
+
+    // The window that showed this one modally (the main window, or Form3 for
+    // Form4), while it is shown; the window manager keeps this one above it.
+    TForm* modalOwner() const { return owner_; }
 
     // Puts the main menu bar above the client area; the window grows by its
     // height, as a menu bar is not part of the designed client area.
@@ -96,6 +103,10 @@ class TForm : public QWidget {
 
   private:
     void placeForFirstShowing();
+    // A modal window and the windows beneath it minimise and come back
+    // together, so the program can always be reached.
+    void followWindowState(Qt::WindowStates previous);
+    TForm* bottomOfModalChain();
     // Makes a designed outer size and a centred place true once the frame's
     // size is known.
     void fitToFrame();
@@ -105,6 +116,8 @@ class TForm : public QWidget {
     QWidget* client_;
     QWidget* firstFocus_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
+    TForm* owner_ = nullptr;
+    TForm* modalChild_ = nullptr;
     bool shownBefore_ = false;
     bool closingByCommand_ = false;
     bool fitToFramePending_ = false;
