@@ -30,6 +30,7 @@ FormDesign mainWindowDesign() {
     design.innerBorder = 5;
     design.border = BorderStyle::Single;
     design.maximizeButton = false;
+    design.mainWindow = true;
     design.placement = FirstPlacement::DesktopCenter;
     design.color = clActiveBorder;
     design.font = vclFont(QStringLiteral("MS Sans Serif"), 11);
@@ -85,7 +86,7 @@ void TForm1::buildControls(const WebLink& link) {
     StaticText4->setAccessibleDescription(QStringLiteral("Web-Adresse"));
     StaticText4->raise();
 
-    CheckBox1 = place(new QCheckBox(QStringLiteral("Prop mit \" CUP \""), area), "CheckBox1",
+    CheckBox1 = place(new TCheckBox(QStringLiteral("Prop mit \" CUP \""), area), "CheckBox1",
                       QRect(234, 189, 131, 20));
     CheckBox1->setFont(labelFont(15));
     CheckBox1->setAccessibleName(CheckBox1->text());

@@ -11,9 +11,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all
-  # start-up measuring (../shared/perf) and window screenshots
+  # start-up measuring (../shared/perf), window screenshots and the
+  # window-manager test
   valgrind x11-utils libx11-dev libxext-dev libxdamage-dev libxfixes-dev libxres-dev
-  openbox imagemagick xdotool
+  openbox imagemagick xdotool wmctrl
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -5,7 +5,14 @@
 #include "resources/resources.h"
 
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextOption>
+
 #include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace velkaro {
 
@@ -21,6 +28,44 @@ FormDesign form6Design() {
     design.color = clBtnFace;
     design.font = vclFont(QStringLiteral("MS Sans Serif"), 11);
     return design;
+}
+
+// Sets a tab stop after each field's widest entry, the free width shared out
+// between the columns, so the five fields of every line stand in columns
+// within the memo's width (default stops put a long field like
+// "175Spitfire" a column too far).
+void setColumnStops(QPlainTextEdit* memo, const QString& text) {
+    const QFontMetricsF metrics(memo->font());
+    QList<qreal> widths;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        qsizetype column = 0;
+        for (QStringView field : line.split(QLatin1Char('\t'))) {
+            if (widths.size() <= column) {
+                widths << 0.0;
+            }
+            widths[column] = std::max(widths[column], metrics.horizontalAdvance(field.toString()));
+            ++column;
+        }
+    }
+    if (widths.size() < 2) {
+        return;
+    }
+    const int frame = 2 * memo->frameWidth();
+    const int scrollBar = memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+    const qreal margins = 2 * memo->document()->documentMargin();
+    const qreal free = memo->width() - frame - scrollBar - margins -
+                       std::accumulate(widths.begin(), widths.end(), 0.0);
+    // One share more than there are gaps keeps the last column off the edge.
+    const qreal gap = std::max(4.0, std::floor(free / static_cast<qreal>(widths.size())));
+    QList<QTextOption::Tab> stops;
+    qreal at = 0;
+    for (qsizetype column = 0; column + 1 < widths.size(); ++column) {
+        at = std::ceil(at + widths[column] + gap);
+        stops << QTextOption::Tab(at, QTextOption::LeftTab);
+    }
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setTabs(stops);
+    memo->document()->setDefaultTextOption(option);
 }
 
 } // namespace
@@ -44,10 +89,9 @@ TForm6::TForm6(TApplication& application, const WindowSet&) : TForm(application,
     // most users never open.
     atFirstShowing([this] {
         Memo1->setFont(vclFont(QStringLiteral("MS Sans Serif"), 11, fsBold));
-        // No tab stops of its own: a stop every eight average characters, so the
-        // fields of a line stand in rough columns.
-        Memo1->setTabStopDistance(8.0 * QFontMetricsF(Memo1->font()).averageCharWidth());
-        Memo1->setPlainText(resourceText(QStringLiteral("motorlist.txt")));
+        const QString motorList = resourceText(QStringLiteral("motorlist.txt"));
+        setColumnStops(Memo1, motorList);
+        Memo1->setPlainText(motorList);
     });
     // Read-only, yet the keyboard still moves, selects and copies; Tab leaves.
     Memo1->setReadOnly(true);

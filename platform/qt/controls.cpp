@@ -14,6 +14,13 @@
 
 namespace velkaro {
 
+namespace {
+
+// The soft bevel of a sunken static text: the button shadow colour.
+const QColor kBevelShadow{160, 160, 160};
+
+} // namespace
+
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
                   const QFont& font, const QColor& colour, bool sizeNow) {
     auto* label = new QLabel(text, parent);
@@ -29,6 +36,32 @@ QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
         label->adjustSize();
     }
     return label;
+}
+
+void fitLabel(QLabel* label, int width) {
+    const QFont font = label->font();
+    const QString text = label->text();
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width) {
+        // Advances may round, so tighten in small steps until the text fits;
+        // a text far wider than designed (a setting) keeps its own spacing.
+        QFont fitted = font;
+        bool fits = false;
+        for (qreal percent = 100.0 * width / natural; !fits && percent >= 90.0; percent -= 0.25) {
+            fitted.setLetterSpacing(QFont::PercentageSpacing, percent);
+            fits = QFontMetricsF(fitted).horizontalAdvance(text) <= width;
+        }
+        if (fits) {
+            label->setFont(fitted);
+        }
+    }
+    label->adjustSize();
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (label->width() <= width) {
+        label->resize(width, label->height());
+    } else {
+        label->move(std::max(0, label->x() - (label->width() - width) / 2), label->y());
+    }
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry,
@@ -56,8 +89,8 @@ TStaticText::TStaticText(QWidget* parent, const char* name, const QRect& geometr
     place(this, name, geometry);
     setFont(font);
     setAlignment(Qt::AlignCenter);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(1);
+    setFrameStyle(QFrame::NoFrame);
+    setContentsMargins(1, 1, 0, 0); // the bevel, drawn in paintEvent
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, clSkyBlue);
@@ -72,6 +105,14 @@ TStaticText::TStaticText(QWidget* parent, const char* name, const QRect& geometr
 void TStaticText::setCaption(const QString& text) {
     setText(text);
     setAccessibleName(text);
+}
+
+void TStaticText::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(kBevelShadow);
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.drawLine(0, 0, 0, height() - 1);
 }
 
 void TLinkText::mouseReleaseEvent(QMouseEvent* event) {

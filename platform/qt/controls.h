@@ -2,6 +2,7 @@
 
 #include "platform/picture_placement.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -28,6 +29,12 @@ template <class Control> Control* place(Control* control, const char* name, cons
 QLabel* makeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
                   const QFont& font, const QColor& colour, bool sizeNow = true);
 
+// Sets a label to its designed width, as the layout measured its text in the
+// designed face: a wider substitute face is set a little tighter to fit, and
+// the text stands centred in that width, so each line keeps its designed
+// extent and centre. Lays out the text, like sizing (see makeLabel).
+void fitLabel(QLabel* label, int width);
+
 // A push button that is neither the default nor the cancel button.
 QPushButton* makeButton(QWidget* parent, const char* name, const QRect& geometry,
                         const QString& caption, const QFont& font);
@@ -37,13 +44,26 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry, co
                     const QString& accessibleName);
 
 // A result field: fixed size, centred text on sky blue, sunken with a soft
-// bevel, no keyboard focus. A screen reader reads its value: the accessible
-// name follows the text, the description says what it is ("km/h").
+// bevel on the left and top edges only, no keyboard focus. A screen reader reads its value: the
+// accessible name follows the text, the description says what it is ("km/h").
 class TStaticText : public QLabel {
   public:
     TStaticText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                 const QFont& font, const QString& role);
     void setCaption(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A check box that toggles on a click anywhere in its rectangle, not only
+// on its box and caption.
+class TCheckBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // A static text that runs `onClick` when clicked (the web link).

@@ -14,13 +14,51 @@ namespace velkaro {
 
 namespace {
 
-void centreOnScreen(QWidget& box) {
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+// Centres the box, frame included, on the screen. The frame is known only
+// once the window manager has framed the box; until then the owner's frame
+// stands in for it, which is usually the same, and the box is centred again
+// once its own frame is known.
+class CentreOnScreen : public QObject {
+  public:
+    explicit CentreOnScreen(QWidget& box) : box_(box) {
+        box.adjustSize();
+        QMargins guess;
+        if (const QWidget* owner = QApplication::activeWindow()) {
+            const QRect outer = owner->frameGeometry();
+            const QRect inner = owner->geometry();
+            guess = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        }
+        centre(box.size().grownBy(guess));
+        box.installEventFilter(this);
     }
-}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (!framed_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose ||
+                         type == QEvent::WindowActivate)) {
+            const QSize outer = box_.frameGeometry().size();
+            if (outer != box_.size()) {
+                framed_ = true;
+                centre(outer);
+            }
+        }
+        return false;
+    }
+
+  private:
+    void centre(QSize outer) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            box_.move(area.left() + (area.width() - outer.width()) / 2,
+                      area.top() + (area.height() - outer.height()) / 2);
+        }
+    }
+
+    QWidget& box_;
+    bool framed_ = false;
+};
 
 void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
@@ -36,7 +74,7 @@ void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
         label->setMinimumWidth(std::min(textWidth + 2, half));
         label->setMaximumWidth(half);
     }
-    centreOnScreen(box);
+    const CentreOnScreen centred(box);
     box.exec();
 }
 
@@ -57,19 +95,14 @@ QStringList qtNameFilters(const QString& filter) {
         QString mask = parts[i + 1];
         mask.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         mask.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString description = parts[i];
-        // Qt reads the masks from the last parentheses; keep a description
-        // that already names them as it is.
-        if (!description.endsWith(QLatin1Char(')')) || mask != parts[i + 1]) {
-            description += QStringLiteral(" (") + mask + QLatin1Char(')');
-        }
-        filters << description;
+        // Qt reads the masks from the last parentheses and, hiding the
+        // details, shows what stands before them: the description as given.
+        filters << parts[i] + QStringLiteral(" (") + mask + QLatin1Char(')');
     }
     return filters;
 }
 
-std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
-    QFileDialog dialog(nullptr);
+void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Open accepts names of missing files too; save asks nothing before
@@ -77,11 +110,18 @@ std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The filter list shows the descriptions only, not the masks behind them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = qtNameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) {
         dialog.selectNameFilter(filters.constFirst());
     }
+}
+
+std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
+    QFileDialog dialog(nullptr);
+    configureFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace velkaro {
@@ -56,6 +57,11 @@ class QtDialogs final : public Dialogs {
 // Qt's name filters for a "|"-separated filter: "*.*" becomes "*", which is
 // what it means on the systems these masks come from.
 //   qtNameFilters("Alle Dateien|*.*") -> {"Alle Dateien (*)"}
+//   qtNameFilters("Daten (*.pmd)|*.pmd") -> {"Daten (*.pmd) (*.pmd)"}
 QStringList qtNameFilters(const QString& filter);
+
+// Sets up a file dialog as `request` asks; its filter list shows each
+// description as given ("Alle Dateien"), without the mask.
+void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 } // namespace velkaro

@@ -8,7 +8,9 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
 
 #include <utility>
 
@@ -18,8 +20,17 @@ namespace {
 
 constexpr int kModalResultCancel = 2;
 
+// Set while a change of window state spreads over a chain of modal windows.
+bool followingChain = false;
+
+// The frame each border style asks for. Window managers honour these in
+// different measure: xfwm4 and metacity draw exactly the buttons asked for,
+// openbox draws minimise, maximise and close on every framed window; there
+// the window state handling below keeps those buttons harmless.
 Qt::WindowFlags flagsFor(const FormDesign& design) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A dialog type is what lets the window be transient for its owner.
+    const Qt::WindowFlags type = design.mainWindow ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     switch (design.border) {
     case BorderStyle::Single:
         flags |=
@@ -139,6 +150,17 @@ bool TForm::event(QEvent* event) {
         }
     }
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        followWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        // Qt hides the focus frame until the keyboard is used; this program
+        // shows where the focus is from the start.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focus = focusWidget()) {
+            focus->update();
+        }
+    }
     if (fitToFramePending_ &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
          event->type() == QEvent::Expose || event->type() == QEvent::WindowActivate)) {
@@ -149,6 +171,20 @@ bool TForm::event(QEvent* event) {
 
 int TForm::ShowModal() {
     setWindowModality(Qt::ApplicationModal);
+    // The owner is the window beneath: the topmost modal one, else the main one.
+    owner_ = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+    if (!owner_) {
+        owner_ = application_.MainForm;
+    }
+    if (owner_ == this) {
+        owner_ = nullptr;
+    }
+    if (owner_) {
+        owner_->modalChild_ = this;
+        winId();
+        owner_->winId();
+        windowHandle()->setTransientParent(owner_->windowHandle());
+    }
     Show();
     raise();
     activateWindow();
@@ -156,7 +192,52 @@ int TForm::ShowModal() {
     modalLoop_ = &loop;
     loop.exec(QEventLoop::DialogExec);
     modalLoop_ = nullptr;
+    if (owner_) {
+        owner_->modalChild_ = nullptr;
+        owner_ = nullptr;
+    }
     return kModalResultCancel;
+}
+
+TForm* TForm::bottomOfModalChain() {
+    TForm* bottom = this;
+    while (bottom->owner_) {
+        bottom = bottom->owner_;
+    }
+    return bottom;
+}
+
+void TForm::followWindowState(Qt::WindowStates previous) {
+    const bool minimised = isMinimized();
+    if (minimised == bool(previous & Qt::WindowMinimized) || !isVisible() || followingChain) {
+        return;
+    }
+    // The windows of the chain change state one by one; only the first
+    // change leads.
+    followingChain = true;
+    const auto done = qScopeGuard([] { followingChain = false; });
+    if (minimised) {
+        // Minimised from a modal window: the whole chain goes, so the main
+        // window's taskbar entry brings it all back.
+        for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
+            if (!form->isMinimized()) {
+                form->showMinimized();
+            }
+        }
+        return;
+    }
+    // Restored: the chain comes back too, the topmost modal window on top.
+    TForm* top = this;
+    for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
+        if (form->isMinimized()) {
+            form->showNormal();
+        }
+        top = form;
+    }
+    if (top != this) {
+        top->raise();
+        top->activateWindow();
+    }
 }
 
 void TForm::Close() {

@@ -40,6 +40,9 @@ struct FormDesign {
     QPoint designedPosition; // top-left corner of the frame on the screen
     QColor color;
     QFont font;
+    // The main window stands alone; every other window is a dialog of the
+    // window that shows it, so window managers keep it above its owner.
+    bool mainWindow = false;
 };
 
 // A window of the program: built hidden, shown modally or as the main
@@ -65,6 +68,10 @@ class TForm : public QWidget {
     void Close();
 
     bool isShownModally() const { return modalLoop_ != nullptr; }
+
+    // The window that showed this one modally (the main window, or Form3 for
+    // Form4), while it is shown; the window manager keeps this one above it.
+    TForm* modalOwner() const { return owner_; }
 
     // Puts the main menu bar above the client area; the window grows by its
     // height, as a menu bar is not part of the designed client area.
@@ -103,6 +110,10 @@ class TForm : public QWidget {
 
   private:
     void placeForFirstShowing();
+    // A modal window and the windows beneath it minimise and come back
+    // together, so the program can always be reached.
+    void followWindowState(Qt::WindowStates previous);
+    TForm* bottomOfModalChain();
     // Makes a designed outer size and a centred place true once the frame's
     // size is known.
     void fitToFrame();
@@ -112,6 +123,8 @@ class TForm : public QWidget {
     std::vector<std::function<void()>> firstShowingWork_;
     QWidget* firstFocus_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
+    TForm* owner_ = nullptr;
+    TForm* modalChild_ = nullptr;
     bool shownBefore_ = false;
     bool closingByCommand_ = false;
     bool fitToFramePending_ = false;

@@ -3,9 +3,17 @@
 #include "platform/qt/controls.h"
 
 #include <QButtonGroup>
+#include <QPainter>
 #include <QRadioButton>
 
 namespace velkaro {
+
+namespace {
+
+const QColor kEtchShadow{160, 160, 160};
+const QColor kEtchHighlight{255, 255, 255};
+
+} // namespace
 
 TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometry,
                          const QString& caption, const QStringList& items, const QFont& font)
@@ -32,6 +40,22 @@ void TRadioGroup::layOut() {
     for (int row = 0; row < rows; ++row) {
         item(row)->setGeometry(8, top + row * rowHeight, width() - 10, rowHeight);
     }
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // An etched frame from the middle of the caption line down.
+    const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
+    painter.setPen(kEtchShadow);
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(kEtchHighlight);
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    // The caption on the top line, on the window's background.
+    const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    painter.fillRect(caption, palette().window());
+    painter.setPen(palette().windowText().color());
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
 }
 
 int TRadioGroup::ItemIndex() const {

@@ -24,6 +24,11 @@ class TRadioGroup : public QGroupBox {
     // it at its first showing.
     void layOut();
 
+  protected:
+    // The caption sits on the frame's top line, as the designed face draws
+    // a group; Qt's styles put it above the frame.
+    void paintEvent(QPaintEvent* event) override;
+
   private:
     QButtonGroup* group_;
     QFont font_;

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <map>
 #include <memory>
@@ -177,6 +178,113 @@ class MainWindowTest : public QObject {
         // The windows that did not open are waited for no longer.
         for (const QPointer<QTimer>& poll : pollers) {
             delete poll.data();
+        }
+    }
+
+    // Minimising a modal window takes the main window along, and restoring
+    // the main window brings the modal one back on top, so the program can
+    // always be reached. The windows stay transient for their owners.
+    void modalWindowMinimisesWithTheMainWindow_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("pictures"); // Form4 on top of Form3
+        QTest::newRow("Form2 from the menu") << "infosberPropeller1" << false;
+        QTest::newRow("Form5 from the menu") << "VersionsGeschichte1" << false;
+        QTest::newRow("Form6 from its button") << "Button1" << false;
+        QTest::newRow("Form9 from its button") << "Button2" << false;
+    }
+
+    void modalWindowMinimisesWithTheMainWindow() {
+        QFETCH(QString, opener);
+        QFETCH(bool, pictures);
+        const WindowSet& w = program_->windows();
+        QList<TForm*> chain{&form()};
+        bool checked = false;
+        const auto check = [&] {
+            TForm* top = chain.constLast();
+            for (qsizetype i = 1; i < chain.size(); ++i) {
+                QCOMPARE(chain[i]->windowHandle()->transientParent(), chain[i - 1]->windowHandle());
+            }
+            top->showMinimized();
+            for (TForm* level : chain) {
+                QVERIFY2(level->isMinimized(), qPrintable(level->windowTitle()));
+            }
+            form().showNormal();
+            for (TForm* level : chain) {
+                QVERIFY2(!level->isMinimized() && level->isVisible(),
+                         qPrintable(level->windowTitle()));
+            }
+            QTRY_VERIFY(top->isActiveWindow());
+            checked = true;
+        };
+        const auto closeAll = [&] {
+            for (qsizetype i = chain.size() - 1; i > 0; --i) {
+                chain[i]->Close();
+            }
+        };
+        const QList<TForm*> openable{w.Form2, w.Form3, w.Form5, w.Form6, w.Form9};
+        QList<QPointer<QTimer>> pollers;
+        for (TForm* window : openable) {
+            pollers << whenShown(window, [&, window] {
+                chain << window;
+                if (pictures) {
+                    whenShown(w.Form4, [&] {
+                        chain << w.Form4;
+                        check();
+                        closeAll();
+                    });
+                    QTest::mouseClick(w.Form3->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+                } else {
+                    check();
+                    closeAll();
+                }
+            });
+        }
+        if (auto* action = form().findChild<QAction*>(opener)) {
+            action->trigger();
+        } else {
+            QTest::mouseClick(form().findChild<QPushButton*>(opener), Qt::LeftButton);
+        }
+        for (const QPointer<QTimer>& poll : pollers) {
+            delete poll.data();
+        }
+        QVERIFY(checked);
+        QVERIFY(!form().isMinimized());
+    }
+
+    // The whole rectangle of the check box toggles it, also right of its caption.
+    void checkBoxTogglesAnywhereInItsRectangle_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("on the box") << QPoint(6, 10) << true;
+        QTest::newRow("right of the caption") << QPoint(125, 10) << true;
+        QTest::newRow("last column") << QPoint(130, 10) << true;
+        QTest::newRow("bottom right corner") << QPoint(130, 19) << true;
+        QTest::newRow("top left corner") << QPoint(0, 0) << true;
+    }
+
+    void checkBoxTogglesAnywhereInItsRectangle() {
+        QFETCH(QPoint, at);
+        QFETCH(bool, toggles);
+        QCOMPARE(form().CheckBox1->size(), QSize(131, 20));
+        QTest::mouseClick(form().CheckBox1, Qt::LeftButton, {}, at);
+        QCOMPARE(form().CheckBox1->isChecked(), toggles);
+    }
+
+    // A soft bevel on the left and top edges; the right and bottom edges are
+    // the field's own sky blue, not a white highlight.
+    void resultFieldsHaveABevelOnLeftAndTopOnly() {
+        const QColor skyBlue(166, 202, 240);
+        const QColor bevel(160, 160, 160);
+        for (TStaticText* field :
+             {form().StaticText1, form().StaticText2, form().StaticText3, form().StaticText5}) {
+            const QImage image = field->grab().toImage();
+            const int w = image.width();
+            const int h = image.height();
+            QCOMPARE(QColor(image.pixel(0, h / 2)), bevel);
+            QCOMPARE(QColor(image.pixel(w / 2 + 30, 0)), bevel);
+            QCOMPARE(QColor(image.pixel(w - 1, h / 2)), skyBlue);
+            QCOMPARE(QColor(image.pixel(w / 2 + 30, h - 1)), skyBlue);
+            QCOMPARE(QColor(image.pixel(1, 1)), skyBlue);
         }
     }
 

@@ -133,6 +133,14 @@ class WindowsTest : public QObject {
     void motorListSelectsAndCopies();
     void motorListKeepsScrollAndSelection();
 
+    void usageLinesKeepTheirDesignedWidth_data();
+    void usageLinesKeepTheirDesignedWidth();
+    void focusFrameShowsFromTheStart_data();
+    void focusFrameShowsFromTheStart();
+    void motorListColumnsLineUp();
+    void boatTypeCaptionSitsOnTheFrame();
+    void openDialogShowsFilterDescriptionsOnly();
+
     void boatTypeStartsUnselected();
     void boatTypeKeepsSelection_data();
     void boatTypeKeepsSelection();

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""The program under a real window manager (Xvfb + openbox).
+
+Usage: window_manager_test.py --program PATH
+
+Minimises each modal window through the window manager and checks, through
+the X server's window state (WM_STATE, the stacking list), that the program
+stays reachable: the main window goes with the modal window, comes back with
+it on top, and the modal window's button then returns to the main window.
+Also checks that the warning box is centred on the screen frame included.
+Exits 77 (skipped) when Xvfb, openbox or the X tools are missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+TOOLS = ["Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "xwininfo"]
+MAIN = "VELKARO V1.2"
+SCREEN = (1280, 1024)
+
+
+def wait_for(what, check, seconds=15.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class Display:
+    def __init__(self):
+        self.processes = []
+        self.number = next(n for n in range(140, 400)
+                           if not os.path.exists(f"/tmp/.X{n}-lock")
+                           and not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        self.env = dict(os.environ, DISPLAY=f":{self.number}", LC_ALL="C.UTF-8",
+                        QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def start(self, *command):
+        process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True,
+                              check=False).stdout
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+    # Window system state ------------------------------------------------
+
+    def windows(self):
+        """Client windows the window manager manages: {title: id}."""
+        found = {}
+        for line in self.run("wmctrl", "-l").splitlines():
+            parts = line.split(None, 3)
+            if len(parts) == 4:
+                found[parts[3]] = int(parts[0], 16)
+        return found
+
+    def window(self, title):
+        return wait_for(f"window '{title}'", lambda: self.windows().get(title))
+
+    def wm_state(self, window):
+        """'Normal', 'Iconic' or 'Withdrawn' as the window manager set it."""
+        out = self.run("xprop", "-id", str(window), "WM_STATE")
+        for line in out.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return "Withdrawn"
+
+    def stacking(self):
+        out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w.strip(), 16) for w in out.split("#", 1)[-1].split(",") if w.strip()]
+
+    def active(self):
+        out = self.run("xprop", "-root", "_NET_ACTIVE_WINDOW")
+        return int(out.split("#", 1)[-1].split(",")[0].strip(), 16) if "#" in out else 0
+
+    def frame(self, window):
+        """Outer rectangle (x, y, width, height) including the decoration."""
+        info = self.run("xwininfo", "-id", str(window))
+        value = {}
+        for line in info.splitlines():
+            key, _, rest = line.strip().partition(":")
+            value[key] = rest.strip()
+        x, y = int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"])
+        w, h = int(value["Width"]), int(value["Height"])
+        extents = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    # Input as a user gives it --------------------------------------------
+
+    def keys(self, *keys):
+        self.run("xdotool", "key", "--delay", "60", *keys)
+
+    def click(self, window, x, y):
+        self.run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1")
+
+
+# How each modal window is opened from the main window (the focus starts in
+# Edit1 and stays on the button that opened a window), the title of each
+# level bottom first, and the keys that close each level top first.
+OPENINGS = [
+    ("Form6 from Motor-Datenbank", False, ["Tab"] * 6 + ["space"], ["Velkaro V1.2 "],
+     [["space"]]),
+    ("Form9 from Propeller-Empfehlung", False, ["Tab", "space"], ["Velkaro V1.2"],
+     [["alt+F4"]]),
+    ("Form2 from the menu", True, ["Down"] * 4 + ["Return"], ["Velkaro V1.2 - Infotext"],
+     [["space"]]),
+    # Form3 opens with "close" focused; Tab twice reaches "Bilder".
+    ("Form4 over Form3", True, ["Down"] * 3 + ["Return"],
+     ["Velkaro V1.2 - Propellerinfos", "Velkaro V1.2 - Bilder"], [["space"], ["Tab", "space"]]),
+]
+
+
+def check_minimise(display, main, name, by_menu, keys, titles, closing):
+    if by_menu:
+        display.click(main, 20, 10)  # the "Menu" menu
+        time.sleep(0.3)
+    display.keys(*keys)
+    levels = [display.window(titles[0])]
+    if len(titles) > 1:
+        wait_for("Form3 active", lambda: display.active() == levels[0])
+        display.keys("Tab", "Tab", "space")
+        levels.append(display.window(titles[1]))
+    top = levels[-1]
+    wait_for(f"{name}: shown", lambda: display.wm_state(top) == "Normal")
+
+    display.run("xdotool", "windowminimize", str(top))
+    chain = [main] + levels
+    wait_for(f"{name}: minimised", lambda: display.wm_state(top) == "Iconic")
+    # The main window must not stay on the screen, blocked, with its modal
+    # window gone: the whole chain is minimised.
+    wait_for(f"{name}: main window and owners minimised along",
+             lambda: all(display.wm_state(w) == "Iconic" for w in chain))
+
+    display.run("wmctrl", "-i", "-a", hex(main))  # as a taskbar click would
+    wait_for(f"{name}: restored together",
+             lambda: all(display.wm_state(w) == "Normal" for w in chain))
+    wait_for(f"{name}: modal window on top",
+             lambda: display.stacking().index(top) > display.stacking().index(main))
+
+    # Reachable: the keyboard closes it, level by level, back to the main window.
+    for level, close_keys in zip(reversed(levels), closing):
+        wait_for(f"{name}: {level:#x} active", lambda: display.active() == level)
+        display.keys(*close_keys)
+        wait_for(f"{name}: closed", lambda: display.wm_state(level) == "Withdrawn")
+    wait_for(f"{name}: main window active again", lambda: display.active() == main)
+
+
+def check_warning_centred(display, main):
+    display.keys("Tab", "x")  # from Button2 on to Edit1, selected, now "x"
+    display.click(main, 20, 10)
+    time.sleep(0.3)
+    display.keys("Right", "Return")  # "Aktion", its first item "Neu berechnen"
+    box = display.window("Warning")
+    wait_for("warning box framed and placed", lambda: display.wm_state(box) == "Normal")
+    time.sleep(0.5)
+    x, y, w, h = display.frame(box)
+    centre = (2 * x + w, 2 * y + h)  # doubled, to stay in whole pixels
+    assert abs(centre[0] - SCREEN[0]) <= 2 and abs(centre[1] - SCREEN[1]) <= 2, \
+        f"warning box frame {x},{y} {w}x{h} is not centred on {SCREEN}"
+    display.keys("Return")
+    wait_for("warning box closed", lambda: display.wm_state(box) == "Withdrawn")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    if missing:
+        print(f"SKIPPED: needs {', '.join(missing)} (scripts/setup.sh installs them)")
+        return SKIP
+
+    display = Display()
+    try:
+        display.start("Xvfb", f":{display.number}", "-screen", "0",
+                      f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp")
+        wait_for("Xvfb", lambda: os.path.exists(f"/tmp/.X11-unix/X{display.number}"))
+        display.start("openbox")
+        wait_for("openbox", lambda: "openbox" in display.run("wmctrl", "-m").lower())
+        display.start(args.program)
+        main_window = display.window(MAIN)
+        wait_for("main window active", lambda: display.active() == main_window)
+        for opening in OPENINGS:
+            name = opening[0]
+            check_minimise(display, main_window, *opening)
+            print(f"ok: {name}")
+        check_warning_centred(display, main_window)
+        print("ok: warning box centred")
+    finally:
+        display.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
