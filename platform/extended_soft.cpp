@@ -132,6 +132,11 @@ class Result {
     // Brings a result rounded to 64 bits (with `ternary` its direction) into
     // the x87's exponent range: overflow to infinity, gradual underflow.
     Extended finish(int ternary) {
+        // Inside the normal range there is nothing to bring in.
+        if (!mpfr_regular_p(value_) ||
+            (mpfr_get_exp(value_) >= kEmin + 63 && mpfr_get_exp(value_) <= kEmax)) {
+            return encode();
+        }
         const mpfr_exp_t emin = mpfr_get_emin();
         const mpfr_exp_t emax = mpfr_get_emax();
         mpfr_set_emin(kEmin);

@@ -99,6 +99,8 @@ TEST(StrToFloat, ShortAndLongTextsRoundAlike) {
         {"19 digits", "1234567890123456789", '.', 0x1.12210f47de981p+60},
         {"20 digits", "12345678901234567891", '.', 0x1.56a95319d63e1p+63},
         {"19 nines, above 2^63", "9999999999999999999", '.', 0x1.158e460913d00p+63},
+        {"20 nines, beyond 64 bits", "99999999999999999999", '.', 0x1.5af1d78b58c40p+66},
+        {"2^64 + 1", "18446744073709551617", '.', 0x1p+64},
         {"2^63 + 1 drops the one", "9223372036854775809", '.', 0x1p+63},
         {"leading zeros are not significant", "000000000000000000001", '.', 1},
         {"trailing zeros are not significant", "1234567890123456789000000", '.',

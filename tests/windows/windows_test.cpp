@@ -378,7 +378,7 @@ void WindowsTest::secondShowingLooksLikeTheFirst() {
     QCOMPARE(secondPlaces, firstPlaces);
     QVERIFY(secondImage == firstImage); // no QCOMPARE: it would print pixels
     if (window == QLatin1String("Form6")) {
-        QCOMPARE(windows_->form6->Memo1->document()->blockCount(), 865); // filled once
+        QCOMPARE(windows_->set.Form6->Memo1->document()->blockCount(), 865); // filled once
     }
 }
 
