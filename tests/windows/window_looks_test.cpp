@@ -35,6 +35,7 @@ void WindowsTest::usageLinesKeepTheirDesignedWidth() {
     QFETCH(QString, name);
     QFETCH(int, left);
     QFETCH(int, width);
+    showOnce(form("Form2")); // the lines are fitted at the first showing
     auto* label = control<QLabel>(form("Form2"), name);
     QVERIFY(label);
     QCOMPARE(label->x(), left);
@@ -136,7 +137,7 @@ void WindowsTest::openDialogShowsFilterDescriptionsOnly() {
     QFileDialog dialog;
     configureFileDialog(
         dialog, {FileDialogRequest::Kind::Open,
-                 QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*"), 1});
+                 QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*")});
     auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     QVERIFY(list);
     QStringList shown;
