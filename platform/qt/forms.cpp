@@ -234,7 +234,7 @@ void TForm::followWindowState(Qt::WindowStates previous) {
         // Minimised from a modal window: the whole chain goes, so the main
         // window's taskbar entry brings it all back.
         for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
-            if (!form->isMinimized()) {
+            if (form->isVisible() && !form->isMinimized()) {
                 form->showMinimized();
             }
         }
@@ -243,7 +243,8 @@ void TForm::followWindowState(Qt::WindowStates previous) {
     // Restored: the chain comes back too, the topmost modal window on top.
     TForm* top = this;
     for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
-        if (form->isMinimized()) {
+        // A window closed meanwhile stays closed.
+        if (form->isVisible() && form->isMinimized()) {
             form->showNormal();
         }
         top = form;
