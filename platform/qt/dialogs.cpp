@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 namespace velkaro {
 
@@ -38,21 +39,30 @@ class CentreOnScreen : public QObject {
         const QEvent::Type type = event->type();
         if (!framed_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose ||
                          type == QEvent::WindowActivate)) {
-            const QSize outer = box_.frameGeometry().size();
-            if (outer != box_.size()) {
+            // QWindow knows the frame before QWidget's frameGeometry() does.
+            const QMargins frame =
+                box_.windowHandle() ? box_.windowHandle()->frameMargins() : QMargins();
+            if (!frame.isNull()) {
                 framed_ = true;
-                centre(outer);
+                centre(box_.size().grownBy(frame), frame);
             }
         }
         return false;
     }
 
   private:
-    void centre(QSize outer) {
+    // Before the box is framed, move() places the frame's corner; after,
+    // the client area is placed inside the known frame.
+    void centre(QSize outer, QMargins frame = {}) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            box_.move(area.left() + (area.width() - outer.width()) / 2,
-                      area.top() + (area.height() - outer.height()) / 2);
+            const QPoint corner(area.left() + (area.width() - outer.width()) / 2,
+                                area.top() + (area.height() - outer.height()) / 2);
+            if (frame.isNull()) {
+                box_.move(corner);
+            } else {
+                box_.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), box_.size()));
+            }
         }
     }
 

@@ -51,14 +51,33 @@ Qt::WindowFlags flagsFor(const FormDesign& design) {
     return flags;
 }
 
+// The frame the window manager put around the window. QWidget's own
+// frameGeometry() is refreshed only by a move, which some window managers
+// (metacity) never send when they place a window where it asked to be.
+QMargins frameOf(const QWidget& window) {
+    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+}
+
+// Puts the window's frame's top-left corner at `corner`. QWidget::move()
+// would add the frame QWidget last saw, which may still be none.
+void moveFrameTo(QWidget& window, QPoint corner) {
+    const QMargins frame = frameOf(window);
+    if (frame.isNull()) {
+        window.move(corner);
+    } else {
+        window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
+    }
+}
+
 // Centres the window's outer size on the desktop spanning all monitors,
 // never left of or above its corner.
 void centreOnDesktop(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->virtualGeometry();
-        const QSize outer = window.frameGeometry().size();
-        window.move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
-                    desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
+        const QSize outer = window.size().grownBy(frameOf(window));
+        moveFrameTo(window,
+                    QPoint(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
+                           desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2)));
     }
 }
 
@@ -123,22 +142,25 @@ void TForm::Show() {
     show();
     // The frame is known only once the window manager has framed the window,
     // which may be now or a little later.
-    fitToFramePending_ = firstShowing && (design_.outerSize.isValid() ||
-                                          design_.placement == FirstPlacement::DesktopCenter);
+    fitToFramePending_ = firstShowing;
     fitToFrame();
 }
 
 void TForm::fitToFrame() {
-    const QSize frame = frameGeometry().size() - size();
-    if (!fitToFramePending_ || frame.isEmpty()) {
+    const QMargins margins = frameOf(*this);
+    if (!fitToFramePending_ || margins.isNull()) {
         return;
     }
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     fitToFramePending_ = false;
     if (design_.outerSize.isValid()) {
         resize(design_.outerSize - frame);
     }
     if (design_.placement == FirstPlacement::DesktopCenter) {
         centreOnDesktop(*this);
+    } else {
+        // Some window managers took the designed place for the client area's.
+        moveFrameTo(*this, design_.designedPosition);
     }
 }
 
@@ -220,7 +242,7 @@ void TForm::followWindowState(Qt::WindowStates previous) {
         // Minimised from a modal window: the whole chain goes, so the main
         // window's taskbar entry brings it all back.
         for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
-            if (!form->isMinimized()) {
+            if (form->isVisible() && !form->isMinimized()) {
                 form->showMinimized();
             }
         }
@@ -229,7 +251,8 @@ void TForm::followWindowState(Qt::WindowStates previous) {
     // Restored: the chain comes back too, the topmost modal window on top.
     TForm* top = this;
     for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
-        if (form->isMinimized()) {
+        // A window closed meanwhile stays closed.
+        if (form->isVisible() && form->isMinimized()) {
             form->showNormal();
         }
         top = form;

@@ -12,6 +12,7 @@ namespace {
 
 const QColor kEtchShadow{160, 160, 160};
 const QColor kEtchHighlight{255, 255, 255};
+const QColor kRingShade{112, 112, 112};
 
 } // namespace
 
@@ -24,6 +25,12 @@ TRadioGroup::TRadioGroup(QWidget* parent, const char* name, const QRect& geometr
     for (int row = 0; row < static_cast<int>(items.size()); ++row) {
         auto* button = new QRadioButton(items[row], this);
         button->setObjectName(QStringLiteral("%1Item%2").arg(objectName()).arg(row));
+        // Styles draw the circle's ring from the window colour, pale on the
+        // button face; a darker one makes the circle stand out, as designed.
+        QPalette colours = button->palette();
+        colours.setColor(QPalette::Window, kRingShade);
+        colours.setColor(QPalette::Base, Qt::white);
+        button->setPalette(colours);
         group_->addButton(button, row);
     }
 }

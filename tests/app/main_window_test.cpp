@@ -186,57 +186,34 @@ class MainWindowTest : public QObject {
     // always be reached. The windows stay transient for their owners.
     void modalWindowMinimisesWithTheMainWindow_data() {
         QTest::addColumn<QString>("opener");
-        QTest::addColumn<bool>("pictures"); // Form4 on top of Form3
-        QTest::newRow("Form2 from the menu") << "infosberPropeller1" << false;
-        QTest::newRow("Form5 from the menu") << "VersionsGeschichte1" << false;
-        QTest::newRow("Form6 from its button") << "Button1" << false;
-        QTest::newRow("Form9 from its button") << "Button2" << false;
+        QTest::newRow("Form2 from the menu") << "infosberPropeller1";
+        QTest::newRow("Form5 from the menu") << "VersionsGeschichte1";
+        QTest::newRow("Form6 from its button") << "Button1";
+        QTest::newRow("Form9 from its button") << "Button2";
     }
 
     void modalWindowMinimisesWithTheMainWindow() {
         QFETCH(QString, opener);
-        QFETCH(bool, pictures);
         const WindowSet& w = program_->windows();
-        QList<TForm*> chain{&form()};
+        TForm* opened = nullptr;
         bool checked = false;
-        const auto check = [&] {
-            TForm* top = chain.constLast();
-            for (qsizetype i = 1; i < chain.size(); ++i) {
-                QCOMPARE(chain[i]->windowHandle()->transientParent(), chain[i - 1]->windowHandle());
-            }
-            top->showMinimized();
-            for (TForm* level : chain) {
-                QVERIFY2(level->isMinimized(), qPrintable(level->windowTitle()));
-            }
+        const auto check = [&](TForm* window) {
+            opened = window;
+            QCOMPARE(window->windowHandle()->transientParent(), form().windowHandle());
+            window->showMinimized();
+            QVERIFY(window->isMinimized());
+            QVERIFY(form().isMinimized());
             form().showNormal();
-            for (TForm* level : chain) {
-                QVERIFY2(!level->isMinimized() && level->isVisible(),
-                         qPrintable(level->windowTitle()));
-            }
-            QTRY_VERIFY(top->isActiveWindow());
+            QVERIFY(!window->isMinimized() && window->isVisible());
+            QTRY_VERIFY(window->isActiveWindow());
             checked = true;
-        };
-        const auto closeAll = [&] {
-            for (qsizetype i = chain.size() - 1; i > 0; --i) {
-                chain[i]->Close();
-            }
         };
         const QList<TForm*> openable{w.Form2, w.Form3, w.Form5, w.Form6, w.Form9};
         QList<QPointer<QTimer>> pollers;
         for (TForm* window : openable) {
             pollers << whenShown(window, [&, window] {
-                chain << window;
-                if (pictures) {
-                    whenShown(w.Form4, [&] {
-                        chain << w.Form4;
-                        check();
-                        closeAll();
-                    });
-                    QTest::mouseClick(w.Form3->findChild<QPushButton*>("Button2"), Qt::LeftButton);
-                } else {
-                    check();
-                    closeAll();
-                }
+                check(window);
+                window->Close();
             });
         }
         if (auto* action = form().findChild<QAction*>(opener)) {
@@ -247,7 +224,9 @@ class MainWindowTest : public QObject {
         for (const QPointer<QTimer>& poll : pollers) {
             delete poll.data();
         }
+        QVERIFY(opened);
         QVERIFY(checked);
+        QVERIFY(!opened->isVisible());
         QVERIFY(!form().isMinimized());
     }
 

@@ -139,6 +139,7 @@ class WindowsTest : public QObject {
     void focusFrameShowsFromTheStart();
     void motorListColumnsLineUp();
     void boatTypeCaptionSitsOnTheFrame();
+    void boatTypeCirclesStandOut();
     void openDialogShowsFilterDescriptionsOnly();
 
     void boatTypeStartsUnselected();

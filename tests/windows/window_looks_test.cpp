@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -129,6 +130,26 @@ void WindowsTest::boatTypeCaptionSitsOnTheFrame() {
                         QStringLiteral(" %1 %2").arg(line).arg(image.height())));
     // Above that line the window background shows.
     QCOMPARE(QColor(image.pixel(group->width() - 20, line - 2)), background);
+}
+
+// The radio circles' rings are dark enough to see on the button face.
+void WindowsTest::boatTypeCirclesStandOut() {
+    auto* group = static_cast<TRadioGroup*>(control(form("Form9"), QStringLiteral("RadioGroup1")));
+    for (int i = 0; i < group->count(); ++i) {
+        QRadioButton* item = group->item(i);
+        QStyleOptionButton option;
+        option.initFrom(item);
+        const QRect ring =
+            item->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
+        const QImage image = item->grab().toImage();
+        int darkest = 255;
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            }
+        }
+        QVERIFY2(darkest <= 100, qPrintable(QString::number(darkest)));
+    }
 }
 
 // The filter list shows "Alle Dateien", not "Alle Dateien (*)", and the
