@@ -6,23 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
-apt_install() {
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
-}
-
+source scripts/packages.sh
 tools=(dpkg-dev debhelper lintian)
-missing=()
-for package in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  apt_install "${missing[@]}"
-fi
+install_missing "${tools[@]}"
 
 export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
 export DEB_BUILD_PROFILES="nocheck"

@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
+source scripts/packages.sh
 dpkg --print-foreign-architectures | grep -qx arm64 || {
   $sudo dpkg --add-architecture arm64
   $sudo apt-get update -qq
@@ -15,16 +14,7 @@ packages=(
   cmake make pkg-config python3 g++-aarch64-linux-gnu qemu-user nlohmann-json3-dev
   libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
 )
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 cmake -S . -B build-arm64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \

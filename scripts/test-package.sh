@@ -9,19 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sudo=""
-[[ $(id -u) -eq 0 ]] || sudo="sudo"
+source scripts/packages.sh
 tools=(desktop-file-utils appstream man-db xvfb xauth xdotool python3)
-missing=()
-for package in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${tools[@]}"
 
 started=$SECONDS
 if [[ -n "${VELKARO_TEST_DEB:-}" ]]; then
