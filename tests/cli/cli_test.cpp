@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "tests/support/text_lines.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,8 @@
 
 namespace velkaro {
 namespace {
+
+using velkaro::testing::linesOf;
 
 struct Outcome {
     int status = 0;
@@ -24,15 +27,6 @@ Outcome cli(std::vector<std::string> args, char separator = '.') {
     run.out = out.str();
     run.err = err.str();
     return run;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // What `velkaro-cli speed` shows: the three speeds (empty after an error),

@@ -1,5 +1,6 @@
 #include "cli/replay.h"
 #include "tests/support/pmd_examples.h"
+#include "tests/support/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace velkaro {
 namespace {
+
+using velkaro::testing::linesOf;
 
 struct Session {
     std::string out, err;
@@ -23,15 +26,6 @@ Session replay(const std::string& lines, char separator = '.') {
     session.out = out.str();
     session.err = err.str();
     return session;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 TEST(Replay, AnswersEachLineWithWhatTheWindowShows) {

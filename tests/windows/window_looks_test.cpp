@@ -156,9 +156,9 @@ void WindowsTest::boatTypeCirclesStandOut() {
 // second filter still lets every file through.
 void WindowsTest::openDialogShowsFilterDescriptionsOnly() {
     QFileDialog dialog;
-    configureFileDialog(
-        dialog, {FileDialogRequest::Kind::Open,
-                 QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*")});
+    configureFileDialog(dialog,
+                        {FileDialogRequest::Kind::Open,
+                         QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*")});
     auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     QVERIFY(list);
     QStringList shown;
