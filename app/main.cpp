@@ -26,7 +26,7 @@ int main() {
         QIcon(QPixmap::fromImage(QImage::fromData(resourceBytes(QStringLiteral("icon.png"))))));
 
     QtDialogs dialogs(title);
-    TApplication application(title, dialogs, format);
+    TApplication application(dialogs, format);
     const Program program(application, WebLink{QStringLiteral(VELKARO_LINK_CAPTION),
                                                QUrl(QStringLiteral(VELKARO_LINK_URL))});
     return application.Run();

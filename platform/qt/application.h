@@ -14,8 +14,7 @@ class TForm;
 // read from the locale at start, and which window is the main form.
 class TApplication {
   public:
-    TApplication(QString title, Dialogs& dialogs, NumberFormat format)
-        : title_(std::move(title)), dialogs_(dialogs), format_(format) {}
+    TApplication(Dialogs& dialogs, NumberFormat format) : dialogs_(dialogs), format_(format) {}
 
     Dialogs& dialogs() const { return dialogs_; }
     const NumberFormat& numberFormat() const { return format_; }
@@ -32,9 +31,6 @@ class TApplication {
     int Run();
 
   private:
-    friend class TForm; // closing the main form ends the program
-
-    QString title_;
     Dialogs& dialogs_;
     NumberFormat format_;
     TForm* MainForm = nullptr;

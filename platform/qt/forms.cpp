@@ -196,7 +196,7 @@ int TForm::ShowModal() {
     // The owner is the window beneath: the topmost modal one, else the main one.
     owner_ = dynamic_cast<TForm*>(QApplication::activeModalWidget());
     if (!owner_) {
-        owner_ = application_.MainForm;
+        owner_ = application_.mainForm();
     }
     if (owner_ == this) {
         owner_ = nullptr;
@@ -282,7 +282,7 @@ void TForm::closeEvent(QCloseEvent* event) {
     if (modalLoop_) {
         modalLoop_->quit();
     }
-    if (application_.MainForm == this) {
+    if (application_.mainForm() == this) {
         QCoreApplication::quit();
     }
 }

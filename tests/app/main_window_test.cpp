@@ -70,8 +70,7 @@ class MainWindowTest : public QObject {
   private slots:
     void init() {
         dialogs_ = ScriptedDialogs{};
-        application_ = std::make_unique<TApplication>(QStringLiteral("Velkaro V1.2"), dialogs_,
-                                                      NumberFormat{'.'});
+        application_ = std::make_unique<TApplication>(dialogs_, NumberFormat{'.'});
         program_ = std::make_unique<Program>(*application_,
                                              WebLink{QStringLiteral("boats.example"), address_});
         form().show();

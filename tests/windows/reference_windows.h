@@ -25,7 +25,7 @@ namespace velkaro::testing {
 // The six reference windows, created hidden as the program creates them.
 struct ReferenceWindows {
     ScriptedDialogs dialogs;
-    TApplication application{QStringLiteral("Velkaro V1.2"), dialogs, NumberFormat{}};
+    TApplication application{dialogs, NumberFormat{}};
     WindowSet set;
     ReferenceForms forms{application, set};
 
