@@ -99,7 +99,9 @@ const std::array<Extended, kMaxExactPower + 1>& exactPowersOfTen() {
         for (int n = 0; n <= kMaxExactPower; ++n) {
             table[static_cast<std::size_t>(n)] =
                 Extended::fromInt(fives) * Extended(std::ldexp(1.0, n));
-            fives *= 5;
+            if (n < kMaxExactPower) { // 5^28 is beyond int64
+                fives *= 5;
+            }
         }
         return table;
     }();
