@@ -16,7 +16,9 @@ namespace {
 // Extended keeps the significand and then the sign and exponent, as the x87
 // lays out a long double in memory.
 long double load(Extended value) {
-    long double x = 0;
+    // No initial value: the ten bytes are all written, and a zero stored
+    // first would cost an extra store and load of the whole format.
+    long double x;
     const std::uint64_t significand = value.significand();
     const std::uint16_t signExponent = value.signExponent();
     std::memcpy(&x, &significand, 8);
