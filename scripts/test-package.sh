@@ -17,8 +17,9 @@ started=$SECONDS
 if [[ -n "${VELKARO_TEST_DEB:-}" ]]; then
   deb=$VELKARO_TEST_DEB # a package built before, to test it again quickly
 else
-  # the build's output goes on to the log; the last line is the package
-  deb=$(scripts/package.sh | tee /dev/stderr | tail -n 1)
+  # The build's output goes on to the log; the last line is the package.
+  # (tee /dev/stderr would reopen a log file and cut off what came before.)
+  deb=$(scripts/package.sh | tee >(cat >&2) | tail -n 1)
   echo "Package built in $((SECONDS - started)) s: $deb"
 fi
 
