@@ -12,7 +12,7 @@ namespace velkaro {
 namespace {
 
 // libjpeg reports fatal errors through a callback that must not return; the
-// jump brings control back to decodeJpeg, which throws from there (throwing
+// jump brings control back to decodeJpegInto, which throws from there (throwing
 // through libjpeg's C frames would skip its cleanup).
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -65,18 +65,6 @@ void decodeJpegInto(std::string_view bytes,
         jpeg_abort_decompress(&info);
     }
     jpeg_destroy_decompress(&info);
-}
-
-RgbPicture decodeJpeg(std::string_view bytes) {
-    RgbPicture picture;
-    decodeJpegInto(bytes, [&picture](int width, int height) {
-        picture.width = width;
-        picture.height = height;
-        const std::size_t stride = static_cast<std::size_t>(width) * 3;
-        picture.rgb.resize(stride * static_cast<std::size_t>(height));
-        return RgbRows{picture.rgb.data(), stride, 0, height};
-    });
-    return picture;
 }
 
 } // namespace velkaro

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace velkaro {
 namespace {
@@ -13,6 +14,25 @@ namespace {
 std::string banner() {
     std::ifstream file(VELKARO_SOURCE_DIR "/resources/banner.jpg", std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The whole picture, rows of RGB triples without padding.
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+RgbPicture decodeWhole(std::string_view bytes) {
+    RgbPicture picture;
+    decodeJpegInto(bytes, [&picture](int width, int height) {
+        picture.width = width;
+        picture.height = height;
+        const std::size_t stride = static_cast<std::size_t>(width) * 3;
+        picture.rgb.resize(stride * static_cast<std::size_t>(height));
+        return RgbRows{picture.rgb.data(), stride, 0, height};
+    });
+    return picture;
 }
 
 struct BandRow {
@@ -23,7 +43,7 @@ struct BandRow {
 
 TEST(DecodeJpegInto, WritesOnlyTheRowsAskedForAsAFullDecodeHasThem) {
     const std::string bytes = banner();
-    const RgbPicture whole = decodeJpeg(bytes);
+    const RgbPicture whole = decodeWhole(bytes);
     ASSERT_EQ(whole.width, 650);
     ASSERT_EQ(whole.height, 392);
     const std::size_t stride = 650 * 3 + 2; // padded, as an image's rows are
@@ -57,10 +77,10 @@ TEST(DecodeJpegInto, WritesOnlyTheRowsAskedForAsAFullDecodeHasThem) {
     }
 }
 
-TEST(DecodeJpeg, RefusesBytesThatAreNoPicture) {
+TEST(DecodeJpegInto, RefusesBytesThatAreNoPicture) {
     const std::string cut = banner().substr(0, 100);
     for (const std::string& bytes : {std::string(), std::string("GIF89a"), cut}) {
-        EXPECT_THROW(decodeJpeg(bytes), Exception) << bytes.size() << " bytes";
+        EXPECT_THROW(decodeWhole(bytes), Exception) << bytes.size() << " bytes";
     }
 }
 
