@@ -16,18 +16,20 @@ namespace backend = soft;
 namespace backend = x87;
 #endif
 
+#if VELKARO_EXTENDED_SOFT
 Extended operator+(Extended a, Extended b) {
-    return backend::add(a, b);
+    return soft::add(a, b);
 }
 Extended operator-(Extended a, Extended b) {
-    return backend::sub(a, b);
+    return soft::sub(a, b);
 }
 Extended operator*(Extended a, Extended b) {
-    return backend::mul(a, b);
+    return soft::mul(a, b);
 }
 Extended operator/(Extended a, Extended b) {
-    return backend::div(a, b);
+    return soft::div(a, b);
 }
+#endif
 
 Extended Extended::parseDecimal(std::string_view text) {
     return backend::parseDecimal(text);

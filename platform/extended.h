@@ -4,6 +4,15 @@
 #include <cfenv>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
+
+// On x86 the type shares its memory layout with the x87's long double, in
+// either backend, so that both can be linked into one program.
+#if defined(__x86_64__) || defined(__i386__)
+#define VELKARO_EXTENDED_NATIVE 1
+#else
+#define VELKARO_EXTENDED_NATIVE 0
+#endif
 
 namespace velkaro {
 
@@ -12,8 +21,9 @@ namespace velkaro {
 // biased exponent. Every operation rounds to nearest, ties to even, in that
 // format. The arithmetic comes from one of two backends chosen when building
 // (VELKARO_EXTENDED): the x87 unit itself, or an exact software model of it.
-// The operations are opaque calls so that the compiler cannot move them across
-// the reading and clearing of the status flags in FpStep.
+// The compiler never sees an operation as arithmetic it could move: on the x87
+// each one is a volatile instruction, kept in order with the reading and
+// clearing of the status flags in FpStep; in software each is a call.
 class Extended {
   public:
     constexpr Extended() = default;
@@ -24,8 +34,7 @@ class Extended {
     //   fromBits(0x3FFF, 0x8000000000000000) -> 1.0
     static constexpr Extended fromBits(std::uint16_t signExponent, std::uint64_t significand) {
         Extended e;
-        e.significand_ = significand;
-        e.signExponent_ = signExponent;
+        e.bits_ = {significand, signExponent};
         return e;
     }
 
@@ -36,27 +45,75 @@ class Extended {
     //   parseDecimal("2.54e0") -> fromBits(0x4000, 0xA28F5C28F5C28F5C)
     static Extended parseDecimal(std::string_view text);
 
-    constexpr std::uint64_t significand() const { return significand_; }
-    constexpr std::uint16_t signExponent() const { return signExponent_; }
+    constexpr std::uint64_t significand() const { return bits_.significand; }
+    constexpr std::uint16_t signExponent() const { return bits_.signExponent; }
     constexpr bool isInfinite() const {
-        return (signExponent_ & 0x7FFF) == 0x7FFF && significand_ == kIntegerBit;
+        return (signExponent() & 0x7FFF) == 0x7FFF && significand() == kIntegerBit;
     }
-    constexpr bool operator==(const Extended&) const = default; // on the bits
+    // On the bits; what follows them in memory is no part of the value.
+    constexpr bool operator==(const Extended& other) const {
+        return significand() == other.significand() && signExponent() == other.signExponent();
+    }
 
-    friend Extended operator+(Extended a, Extended b);
-    friend Extended operator-(Extended a, Extended b);
-    friend Extended operator*(Extended a, Extended b);
-    friend Extended operator/(Extended a, Extended b);
+#if VELKARO_EXTENDED_NATIVE
+    // The same ten bytes as the x87's own long double, so that values pass
+    // between the unit's registers and this type without being taken apart.
+    static Extended fromNative(long double value) { return Extended(Native{}, value); }
+    long double native() const { return value_; }
+#endif
 
   private:
     static constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
     static constexpr Extended fromDouble(double value);
+    static constexpr Extended encodeDouble(double value);
+    static constexpr Extended encodeInt(std::int64_t value);
 
-    std::uint64_t significand_ = 0;
-    std::uint16_t signExponent_ = 0;
+    // The significand first, then the sign and exponent: the x87's layout.
+    struct Bits {
+        std::uint64_t significand;
+        std::uint16_t signExponent;
+    };
+#if VELKARO_EXTENDED_NATIVE
+    struct Native {};
+    Extended(Native, long double value) : value_(value) {}
+    union {
+        Bits bits_{0, 0};
+        long double value_;
+    };
+#else
+    Bits bits_{0, 0};
+#endif
 };
 
+// The four operations; each rounds once, to nearest, ties to even.
+#if VELKARO_EXTENDED_SOFT
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+#else
+inline Extended operator+(Extended a, Extended b);
+inline Extended operator-(Extended a, Extended b);
+inline Extended operator*(Extended a, Extended b);
+inline Extended operator/(Extended a, Extended b);
+#endif
+
 constexpr Extended Extended::fromDouble(double value) {
+#if VELKARO_EXTENDED_NATIVE && !VELKARO_EXTENDED_SOFT
+    // At run time a double other than a NaN goes straight into the unit: the
+    // load is exact and raises no failure, while a value put together from
+    // its bits in integer registers stalls the unit's next load of it. A NaN
+    // keeps its bits (the unit would quieten a signalling one).
+    constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000ULL;
+    if (!std::is_constant_evaluated() &&
+        (std::bit_cast<std::uint64_t>(value) & ~(1ULL << 63)) <= kInfinityBits) {
+        return fromNative(static_cast<long double>(value));
+    }
+#endif
+    return encodeDouble(value);
+}
+
+constexpr Extended Extended::encodeDouble(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
     const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
@@ -77,6 +134,15 @@ constexpr Extended Extended::fromDouble(double value) {
 }
 
 constexpr Extended Extended::fromInt(std::int64_t value) {
+#if VELKARO_EXTENDED_NATIVE && !VELKARO_EXTENDED_SOFT
+    if (!std::is_constant_evaluated()) {
+        return fromNative(static_cast<long double>(value)); // exact
+    }
+#endif
+    return encodeInt(value);
+}
+
+constexpr Extended Extended::encodeInt(std::int64_t value) {
     if (value == 0) {
         return Extended();
     }
@@ -140,3 +206,11 @@ class FpCommand {
 double roundTo2Decimals(double x);
 
 } // namespace velkaro
+
+#if !VELKARO_EXTENDED_SOFT
+#if !VELKARO_EXTENDED_NATIVE
+#error "the x87 backend needs an x86 CPU; build with VELKARO_EXTENDED=soft"
+#endif
+// The operators' inline definitions.
+#include "platform/extended_x87.h"
+#endif

@@ -16,12 +16,36 @@ inline constexpr unsigned kOverflow = 0x08;
 inline constexpr unsigned kFailures = kInvalid | kZeroDivide | kOverflow;
 inline constexpr unsigned kAllFlags = 0x3F;
 
-Extended add(Extended a, Extended b);
-Extended sub(Extended a, Extended b);
-Extended mul(Extended a, Extended b);
-Extended div(Extended a, Extended b);
+// Each operation is one volatile instruction on the unit's registers: the
+// compiler keeps it in order with the status word's reading and clearing
+// around it, and never folds or moves it. The operands come in as st(0) and
+// st(1); the result is st(0).
+inline Extended add(Extended a, Extended b) {
+    long double sum;
+    asm volatile("fadd %%st(1), %%st" : "=t"(sum) : "0"(a.native()), "u"(b.native()));
+    return Extended::fromNative(sum);
+}
+inline Extended sub(Extended a, Extended b) {
+    long double difference;
+    asm volatile("fsub %%st(1), %%st" : "=t"(difference) : "0"(a.native()), "u"(b.native()));
+    return Extended::fromNative(difference);
+}
+inline Extended mul(Extended a, Extended b) {
+    long double product;
+    asm volatile("fmul %%st(1), %%st" : "=t"(product) : "0"(a.native()), "u"(b.native()));
+    return Extended::fromNative(product);
+}
+inline Extended div(Extended a, Extended b) {
+    long double quotient;
+    asm volatile("fdiv %%st(1), %%st" : "=t"(quotient) : "0"(a.native()), "u"(b.native()));
+    return Extended::fromNative(quotient);
+}
 // The store to a double (fstp): overflow beyond the double range.
-double toDouble(Extended value);
+inline double toDouble(Extended value) {
+    double stored;
+    asm volatile("fstpl %0" : "=m"(stored) : "t"(value.native()) : "st");
+    return stored;
+}
 // frndint under the rounding mode in force, then into an int64; false for a
 // NaN, an infinity or an integer outside the signed 64-bit range.
 bool roundToInt64(Extended value, std::int64_t& result);
@@ -48,3 +72,22 @@ inline void setControlWord(std::uint16_t control) {
 }
 
 } // namespace velkaro::x87
+
+#if !VELKARO_EXTENDED_SOFT
+namespace velkaro {
+
+inline Extended operator+(Extended a, Extended b) {
+    return x87::add(a, b);
+}
+inline Extended operator-(Extended a, Extended b) {
+    return x87::sub(a, b);
+}
+inline Extended operator*(Extended a, Extended b) {
+    return x87::mul(a, b);
+}
+inline Extended operator/(Extended a, Extended b) {
+    return x87::div(a, b);
+}
+
+} // namespace velkaro
+#endif
