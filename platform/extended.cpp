@@ -98,24 +98,11 @@ namespace {
 // are read after each step instead.
 constexpr std::uint16_t kCommandControl = 0x037F;
 
-thread_local FpCommand* activeCommand = nullptr;
-
-// Failure flags raised before this point are cleared; their step is over.
-[[noreturn]] void clearAndThrow(unsigned failures) {
-    x87::clearFlags();
-    throwFor(failures);
-}
+using x87::activeCommand;
 
 } // namespace
 
-FpStep::FpStep() {
-    if (activeCommand != nullptr) {
-        // The command set the modes; only a stale failure flag is in the way.
-        if ((x87::statusWord() & x87::kFailures) != 0) {
-            x87::clearFlags();
-        }
-        return;
-    }
+void FpStep::enterAlone() {
     restores_ = true;
     std::fegetenv(&saved_);
     // The default environment: extended precision, round to nearest, no
@@ -123,29 +110,24 @@ FpStep::FpStep() {
     std::fesetenv(FE_DFL_ENV);
 }
 
-FpStep::~FpStep() {
-    if (restores_) {
-        std::fesetenv(&saved_);
-    }
+void FpStep::leaveAlone() {
+    std::fesetenv(&saved_);
 }
 
-double FpStep::store(Extended result) {
-    const double stored = x87::toDouble(result);
-    if (const unsigned failures = x87::statusWord() & x87::kFailures) {
-        clearAndThrow(failures);
-    }
-    return stored;
+// Failure flags raised before this point are cleared; their step is over.
+void FpStep::fail(unsigned failures) {
+    x87::clearFlags();
+    throwFor(failures);
 }
 
 std::int64_t FpStep::roundToInt64(Extended value) {
     if (const unsigned failures = x87::statusWord() & x87::kFailures) {
-        clearAndThrow(failures);
+        fail(failures);
     }
     // frndint rounds by the mode set above: to nearest, ties to even.
     std::int64_t rounded;
     if (!x87::roundToInt64(value, rounded)) {
-        x87::clearFlags();
-        throw EInvalidOp();
+        fail(x87::kInvalid);
     }
     return rounded;
 }

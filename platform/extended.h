@@ -177,6 +177,12 @@ class FpStep {
     std::int64_t roundToInt64(Extended value);
 
   private:
+    // Outside a command: the caller's environment saved, the default set.
+    void enterAlone();
+    void leaveAlone();
+    // Clears the flags and throws the failure they name.
+    [[noreturn]] static void fail(unsigned failures);
+
     std::fenv_t saved_;
     unsigned savedFlags_ = 0;
     bool restores_ = false;

@@ -59,6 +59,9 @@ inline std::uint16_t statusWord() {
 inline void clearFlags() {
     asm volatile("fnclex" : : : "memory");
 }
+// The command whose environment is in force on this thread, if any.
+inline thread_local FpCommand* activeCommand = nullptr;
+
 // Puts the exception flags (and the error summary) of `status` back.
 void restoreFlags(std::uint16_t status);
 
@@ -87,6 +90,32 @@ inline Extended operator*(Extended a, Extended b) {
 }
 inline Extended operator/(Extended a, Extended b) {
     return x87::div(a, b);
+}
+
+// A step inside a command is a few instructions where it is written.
+inline FpStep::FpStep() {
+    if (x87::activeCommand == nullptr) {
+        enterAlone();
+        return;
+    }
+    // The command set the modes; only a stale failure flag is in the way.
+    if ((x87::statusWord() & x87::kFailures) != 0) {
+        x87::clearFlags();
+    }
+}
+
+inline FpStep::~FpStep() {
+    if (restores_) {
+        leaveAlone();
+    }
+}
+
+inline double FpStep::store(Extended result) {
+    const double stored = x87::toDouble(result);
+    if (const unsigned failures = x87::statusWord() & x87::kFailures) {
+        fail(failures);
+    }
+    return stored;
 }
 
 } // namespace velkaro

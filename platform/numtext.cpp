@@ -166,6 +166,19 @@ std::optional<double> shortDecimal(const NumberText& number) {
         return std::nullopt;
     }
 
+    // A whole number up to 2^53 is a double as it stands: no rounding, no step.
+    constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
+    if (exponent >= 0 && exponent <= 15) {
+        std::uint64_t power = 1;
+        for (std::int64_t n = 0; n < exponent; ++n) {
+            power *= 10;
+        }
+        if (significand <= kExactInDouble / power) {
+            const auto whole = static_cast<double>(significand * power);
+            return number.negative ? -whole : whole;
+        }
+    }
+
     const Extended& power = exactPowersOfTen()[static_cast<std::size_t>(std::abs(exponent))];
     FpStep step;
     const Extended digits = fromUnsigned(significand);
