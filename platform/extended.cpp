@@ -124,6 +124,7 @@ std::int64_t FpStep::roundToInt64(Extended value) {
     if (const unsigned failures = x87::statusWord() & x87::kFailures) {
         fail(failures);
     }
+    x87::failuresKnownClear = true;
     // frndint rounds by the mode set above: to nearest, ties to even.
     std::int64_t rounded;
     if (!x87::roundToInt64(value, rounded)) {
@@ -137,6 +138,7 @@ FpCommand::FpCommand()
     if ((savedStatus_ & x87::kFailures) != 0) {
         x87::clearFlags();
     }
+    x87::failuresKnownClear = true;
     if (savedControl_ != kCommandControl) {
         x87::setControlWord(kCommandControl);
     }
@@ -153,6 +155,8 @@ FpCommand::~FpCommand() {
             x87::restoreFlags(savedStatus_);
         }
     }
+    // The caller's flags are back.
+    x87::failuresKnownClear = (savedStatus_ & x87::kFailures) == 0;
     if (savedControl_ != kCommandControl) {
         x87::setControlWord(savedControl_);
     }

@@ -24,6 +24,7 @@ locale_t cNumericLocale() {
 bool roundToInt64(Extended value, std::int64_t& result) {
     long double x = value.native();
     asm volatile("frndint" : "+t"(x));
+    failuresKnownClear = false;
     constexpr long double kLimit = 9223372036854775808.0L; // 2^63
     if (!(x >= -kLimit && x < kLimit)) {
         return false;
@@ -38,7 +39,9 @@ bool roundToInt64(Extended value, std::int64_t& result) {
 Extended parseDecimal(std::string_view text) {
     // glibc's strtold is correctly rounded to the extended format.
     const std::string terminated(text);
-    return Extended::fromNative(strtold_l(terminated.c_str(), nullptr, cNumericLocale()));
+    const long double value = strtold_l(terminated.c_str(), nullptr, cNumericLocale());
+    failuresKnownClear = false; // an overflow raises its flag
+    return Extended::fromNative(value);
 }
 
 void restoreFlags(std::uint16_t status) {

@@ -16,6 +16,12 @@ inline constexpr unsigned kOverflow = 0x08;
 inline constexpr unsigned kFailures = kInvalid | kZeroDivide | kOverflow;
 inline constexpr unsigned kAllFlags = 0x3F;
 
+// True while the failure flags are known to be clear: they were read clear
+// (or cleared) and no instruction that can raise one has run since. Inside a
+// command only this backend runs the unit, so a step need not read the status
+// word again when it begins.
+inline thread_local bool failuresKnownClear = false;
+
 // Each operation is one volatile instruction on the unit's registers: the
 // compiler keeps it in order with the status word's reading and clearing
 // around it, and never folds or moves it. The operands come in as st(0) and
@@ -23,27 +29,32 @@ inline constexpr unsigned kAllFlags = 0x3F;
 inline Extended add(Extended a, Extended b) {
     long double sum;
     asm volatile("fadd %%st(1), %%st" : "=t"(sum) : "0"(a.native()), "u"(b.native()));
+    failuresKnownClear = false;
     return Extended::fromNative(sum);
 }
 inline Extended sub(Extended a, Extended b) {
     long double difference;
     asm volatile("fsub %%st(1), %%st" : "=t"(difference) : "0"(a.native()), "u"(b.native()));
+    failuresKnownClear = false;
     return Extended::fromNative(difference);
 }
 inline Extended mul(Extended a, Extended b) {
     long double product;
     asm volatile("fmul %%st(1), %%st" : "=t"(product) : "0"(a.native()), "u"(b.native()));
+    failuresKnownClear = false;
     return Extended::fromNative(product);
 }
 inline Extended div(Extended a, Extended b) {
     long double quotient;
     asm volatile("fdiv %%st(1), %%st" : "=t"(quotient) : "0"(a.native()), "u"(b.native()));
+    failuresKnownClear = false;
     return Extended::fromNative(quotient);
 }
 // The store to a double (fstp): overflow beyond the double range.
 inline double toDouble(Extended value) {
     double stored;
     asm volatile("fstpl %0" : "=m"(stored) : "t"(value.native()) : "st");
+    failuresKnownClear = false;
     return stored;
 }
 // frndint under the rounding mode in force, then into an int64; false for a
@@ -58,6 +69,7 @@ inline std::uint16_t statusWord() {
 }
 inline void clearFlags() {
     asm volatile("fnclex" : : : "memory");
+    failuresKnownClear = true;
 }
 // The command whose environment is in force on this thread, if any.
 inline thread_local FpCommand* activeCommand = nullptr;
@@ -99,8 +111,11 @@ inline FpStep::FpStep() {
         return;
     }
     // The command set the modes; only a stale failure flag is in the way.
-    if ((x87::statusWord() & x87::kFailures) != 0) {
-        x87::clearFlags();
+    if (!x87::failuresKnownClear) {
+        if ((x87::statusWord() & x87::kFailures) != 0) {
+            x87::clearFlags();
+        }
+        x87::failuresKnownClear = true;
     }
 }
 
@@ -115,6 +130,7 @@ inline double FpStep::store(Extended result) {
     if (const unsigned failures = x87::statusWord() & x87::kFailures) {
         fail(failures);
     }
+    x87::failuresKnownClear = true;
     return stored;
 }
 

@@ -230,13 +230,25 @@ TEST(FpCommand, StepsFailAloneAndTheCallerKeepsItsEnvironment) {
                 << "the failure was its step's";
             EXPECT_EQ(step.roundToInt64(Extended(2.5)), 2) << "ties to even";
         }
-        std::feraiseexcept(FE_OVERFLOW); // as a decimal text beyond the range may leave it
+        {
+            FpStep step;
+            EXPECT_EQ(step.store(Extended(6.0) * Extended(3.0)), 18.0);
+        }
+        // A decimal text beyond the range leaves the overflow flag raised
+        // between steps.
+        EXPECT_TRUE(Extended::parseDecimal("1e99999").isInfinite());
         {
             FpStep step;
             EXPECT_EQ(step.store(Extended(1.0) + Extended(1.0)), 2.0)
                 << "no stale flag fails a step";
         }
-        std::feclearexcept(FE_OVERFLOW); // ours: the software steps leave the host alone
+        // So does an operation of no step.
+        EXPECT_TRUE((Extended(1.0) / Extended(0.0)).isInfinite());
+        {
+            FpStep step;
+            EXPECT_EQ(step.store(Extended(1.0) - Extended(3.0)), -2.0)
+                << "no stale flag fails a step";
+        }
         EXPECT_EQ(roundTo2Decimals(12.125), 12.12);
     }
     EXPECT_EQ(std::fegetround(), FE_UPWARD);

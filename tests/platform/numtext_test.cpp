@@ -91,8 +91,8 @@ TEST(StrToFloat, RoundsThroughTheExtendedFormat) {
 }
 
 // Texts of at most 19 significant digits and a decimal exponent within 27
-// are read with one extended operation; the rows sit on both sides of those
-// bounds. Expected values: the exact decimal rounded to a 64-bit significand,
+// are read with one extended operation, whole numbers up to 2^53 with none;
+// the rows sit on both sides of those bounds. Expected values: the exact decimal rounded to a 64-bit significand,
 // then to 53 bits, ties to even (worked out with exact rational arithmetic).
 TEST(StrToFloat, ShortAndLongTextsRoundAlike) {
     const ParseRow rows[] = {
@@ -120,6 +120,12 @@ TEST(StrToFloat, ShortAndLongTextsRoundAlike) {
         {"20 digits over 10^27", "12345678901234567890e-27", '.', 0x1.a831bd731a289p-27},
         {"tie goes to even, down", "9007199254740993", '.', 0x1p+53},
         {"tie goes to even, up", "9007199254740995", '.', 0x1.0000000000002p+53},
+        {"whole number at 2^53", "9007199254740992", '.', 0x1p+53},
+        {"2^53 + 2 is a double too", "9007199254740994", '.', 0x1.0000000000001p+53},
+        {"2^53 + 1 written with an exponent", "900719925474099.3e1", '.', 0x1p+53},
+        {"whole number times 10^15", "9e15", '.', 9e15},
+        {"whole number times 10^16", "9e16", '.', 9e16},
+        {"2^53 + 1 as digits times 10^15", "9.007199254740993e15", '.', 0x1p+53},
         {"rounds twice when divided", "8,659835093474094876E-9", ',', 0x1.298cb70ccec32p-27},
         {"rounds twice when multiplied", "883713778607396630.5e18", '.', 0x1.5464e80b0c08cp+119},
         {"rounds twice with 17 digits", "54743023385736059e15", '.', 0x1.597a1fcf00fecp+105},
