@@ -5,6 +5,7 @@
 #include "platform/extended.h"
 
 #include <array>
+#include <optional>
 
 namespace velkaro {
 
@@ -47,19 +48,20 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
         {&inputs.engineRpm, &s.engineRpm},
         {&inputs.slip, &s.slip},
     }};
+    // One arithmetic environment for the conversions and the formulas; the
+    // warning runs outside it, as it may run a dialog.
+    std::optional<FpCommand> arithmetic(std::in_place);
     bool converted = true;
-    {
-        FpCommand arithmetic;
-        for (const auto& [text, target] : conversions) {
-            if (!convert(*text, *target, format)) {
-                converted = false;
-                break;
-            }
+    for (const auto& [text, target] : conversions) {
+        if (!convert(*text, *target, format)) {
+            converted = false;
+            break;
         }
     }
-    // Outside the command's arithmetic: the warning may run a dialog.
     if (!converted) {
+        arithmetic.reset();
         warn(kSpeedWarning);
+        arithmetic.emplace();
     }
 
     // Negative zero counts as zero too.
@@ -76,7 +78,6 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
     CommandResult<SpeedOutputs> result;
     result.outputs.fieldsInUse = {FloatToStr(s.pitch, format), FloatToStr(s.gearRatio, format),
                                   FloatToStr(s.engineRpm, format), FloatToStr(s.slip, format)};
-    FpCommand arithmetic;
     try {
         assign(s.pitchFactor, [&] { return (kInchToCm * s.pitch) * kMinutesPerHour; });
         assign(s.propellerRpm, [&] { return Extended(s.engineRpm) / s.gearRatio; });
@@ -107,17 +108,14 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
 CommandResult<SlipOutputs> Calculator::slip(const std::string& gpsSpeed, const Warn& warn,
                                             const NumberFormat& format) {
     CalculatorState& s = state_;
-    bool converted;
-    {
-        FpCommand arithmetic;
-        converted = convert(gpsSpeed, s.gpsSpeed, format);
-    }
-    if (!converted) {
+    std::optional<FpCommand> arithmetic(std::in_place);
+    if (!convert(gpsSpeed, s.gpsSpeed, format)) {
+        arithmetic.reset();
         warn(kSlipWarning);
+        arithmetic.emplace();
     }
 
     CommandResult<SlipOutputs> result;
-    FpCommand arithmetic;
     try {
         assign(s.speedDifference, [&] { return Extended(s.theoreticalSpeed) - s.gpsSpeed; });
         assign(s.computedSlip,
