@@ -50,6 +50,22 @@ class Display:
         self.processes.append(process)
         return process
 
+    def answers(self):
+        return subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=self.env,
+                              capture_output=True, check=False).returncode == 0
+
+    def start_window_manager(self, name):
+        manager = self.start(name)
+
+        def running():
+            nonlocal manager
+            if manager.poll() is not None:  # it lost the race with the server
+                manager = self.start(name)
+                return False
+            return name in self.run("wmctrl", "-m").lower()
+
+        wait_for(name, running)
+
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True,
                               check=False).stdout
@@ -194,9 +210,10 @@ def main():
     try:
         display.start("Xvfb", f":{display.number}", "-screen", "0",
                       f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp")
-        wait_for("Xvfb", lambda: os.path.exists(f"/tmp/.X11-unix/X{display.number}"))
-        display.start("openbox")
-        wait_for("openbox", lambda: "openbox" in display.run("wmctrl", "-m").lower())
+        # The socket appears before the server answers; a window manager
+        # started too early gives up at once.
+        wait_for("Xvfb", display.answers)
+        display.start_window_manager("openbox")
         display.start(args.program)
         main_window = display.window(MAIN)
         wait_for("main window active", lambda: display.active() == main_window)
