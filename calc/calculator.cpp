@@ -37,6 +37,14 @@ bool convert(const std::string& text, double& target, const NumberFormat& format
     }
 }
 
+// Shows a warning outside the command's arithmetic environment, as it may
+// run a dialog, and sets the environment up again for the formulas.
+void warnOutside(std::optional<FpCommand>& arithmetic, const Warn& warn, const std::string& text) {
+    arithmetic.reset();
+    warn(text);
+    arithmetic.emplace();
+}
+
 } // namespace
 
 CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cupped,
@@ -48,8 +56,7 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
         {&inputs.engineRpm, &s.engineRpm},
         {&inputs.slip, &s.slip},
     }};
-    // One arithmetic environment for the conversions and the formulas; the
-    // warning runs outside it, as it may run a dialog.
+    // One arithmetic environment for the conversions and the formulas.
     std::optional<FpCommand> arithmetic(std::in_place);
     bool converted = true;
     for (const auto& [text, target] : conversions) {
@@ -59,9 +66,7 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
         }
     }
     if (!converted) {
-        arithmetic.reset();
-        warn(kSpeedWarning);
-        arithmetic.emplace();
+        warnOutside(arithmetic, warn, kSpeedWarning);
     }
 
     // Negative zero counts as zero too.
@@ -110,9 +115,7 @@ CommandResult<SlipOutputs> Calculator::slip(const std::string& gpsSpeed, const W
     CalculatorState& s = state_;
     std::optional<FpCommand> arithmetic(std::in_place);
     if (!convert(gpsSpeed, s.gpsSpeed, format)) {
-        arithmetic.reset();
-        warn(kSlipWarning);
-        arithmetic.emplace();
+        warnOutside(arithmetic, warn, kSlipWarning);
     }
 
     CommandResult<SlipOutputs> result;

@@ -58,8 +58,12 @@ class Extended {
 #if VELKARO_EXTENDED_NATIVE
     // The same ten bytes as the x87's own long double, so that values pass
     // between the unit's registers and this type without being taken apart.
-    static Extended fromNative(long double value) { return Extended(Native{}, value); }
-    long double native() const { return value_; }
+    static Extended fromNative(long double value) {
+        return Extended(Native{}, value);
+    }
+    long double native() const {
+        return value_;
+    }
 #endif
 
   private:

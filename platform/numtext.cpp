@@ -88,6 +88,27 @@ bool splitNumber(std::string_view text, char separator, NumberText& number) {
     return pos == text.size();
 }
 
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000U};
+
 // The powers of ten that the extended format holds exactly: 10^27 = 5^27 * 2^27
 // and 5^27 < 2^63.
 constexpr int kMaxExactPower = 27;
@@ -169,10 +190,7 @@ std::optional<double> shortDecimal(const NumberText& number) {
     // A whole number up to 2^53 is a double as it stands: no rounding, no step.
     constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
     if (exponent >= 0 && exponent <= 15) {
-        std::uint64_t power = 1;
-        for (std::int64_t n = 0; n < exponent; ++n) {
-            power *= 10;
-        }
+        const std::uint64_t power = kPowersOfTen[exponent];
         if (significand <= kExactInDouble / power) {
             const auto whole = static_cast<double>(significand * power);
             return number.negative ? -whole : whole;
@@ -259,27 +277,6 @@ struct SignificantDigits {
     int exponent = 0;
     SignificantDigits() { std::memset(digits, '0', sizeof digits); }
 };
-
-constexpr std::uint64_t kPowersOfTen[] = {1,
-                                          10,
-                                          100,
-                                          1000,
-                                          10000,
-                                          100000,
-                                          1000000,
-                                          10000000,
-                                          100000000,
-                                          1000000000,
-                                          10000000000,
-                                          100000000000,
-                                          1000000000000,
-                                          10000000000000,
-                                          100000000000000,
-                                          1000000000000000,
-                                          10000000000000000,
-                                          100000000000000000,
-                                          1000000000000000000,
-                                          10000000000000000000U};
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233"

@@ -92,8 +92,9 @@ TEST(StrToFloat, RoundsThroughTheExtendedFormat) {
 
 // Texts of at most 19 significant digits and a decimal exponent within 27
 // are read with one extended operation, whole numbers up to 2^53 with none;
-// the rows sit on both sides of those bounds. Expected values: the exact decimal rounded to a 64-bit significand,
-// then to 53 bits, ties to even (worked out with exact rational arithmetic).
+// the rows sit on both sides of those bounds. Expected values: the exact
+// decimal rounded to a 64-bit significand, then to 53 bits, ties to even
+// (worked out with exact rational arithmetic).
 TEST(StrToFloat, ShortAndLongTextsRoundAlike) {
     const ParseRow rows[] = {
         {"19 digits", "1234567890123456789", '.', 0x1.12210f47de981p+60},
