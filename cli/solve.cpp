@@ -12,17 +12,6 @@ namespace velkaro {
 
 namespace {
 
-struct Quantity {
-    const char* option;
-    const char* label; // as the speed command's output names it, padded
-    const char* unit;  // after the value, with its blank
-};
-
-constexpr std::array<Quantity, 4> kInputs = {{{"pitch", "pitch        ", " in"},
-                                              {"gear", "gear ratio   ", ""},
-                                              {"rpm", "engine speed ", " rpm"},
-                                              {"slip", "slip         ", " %"}}};
-
 double number(const std::string& option, const std::string& text, const NumberFormat& format) {
     try {
         return StrToFloat(text, format);
@@ -45,8 +34,8 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
         throw UsageError(std::string("--") + speeds[1]->option + " goes with no other speed (--" +
                          speeds[0]->option + " is given)");
     }
-    std::vector<const Quantity*> missing;
-    for (const auto& input : kInputs) {
+    std::vector<const SpeedInputTexts*> missing;
+    for (const auto& input : kSpeedInputs) {
         if (!args.one(input.option)) {
             missing.push_back(&input);
         }
@@ -67,16 +56,14 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
     question.cupped = args.has("cup");
     question.unit = speeds[0]->unit;
     question.speed = number(speeds[0]->option, *args.one(speeds[0]->option), format);
-    const std::array<std::pair<Unknown, double*>, 4> fields = {
-        {{Unknown::pitch, &question.pitch},
-         {Unknown::gearRatio, &question.gearRatio},
-         {Unknown::engineRpm, &question.engineRpm},
-         {Unknown::slip, &question.slip}}};
-    for (std::size_t i = 0; i < kInputs.size(); ++i) {
-        if (&kInputs[i] == missing[0]) {
-            question.unknown = fields[i].first;
+    const std::array<double*, 4> fields = {&question.pitch, &question.gearRatio,
+                                           &question.engineRpm, &question.slip};
+    for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
+        const SpeedInputTexts& input = kSpeedInputs[i];
+        if (&input == missing[0]) {
+            question.unknown = input.quantity;
         } else {
-            *fields[i].second = number(kInputs[i].option, *args.one(kInputs[i].option), format);
+            *fields[i] = number(input.option, *args.one(input.option), format);
         }
     }
 
@@ -84,9 +71,10 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
     const SolveQuestion& inUse = solution.inUse;
     const std::array<double, 4> values = {inUse.pitch, inUse.gearRatio, inUse.engineRpm,
                                           inUse.slip};
-    for (std::size_t i = 0; i < kInputs.size(); ++i) {
-        if (&kInputs[i] != missing[0]) {
-            out << kInputs[i].label << FloatToStr(values[i], format) << kInputs[i].unit << "\n";
+    for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
+        if (&kSpeedInputs[i] != missing[0]) {
+            out << kSpeedInputs[i].label << FloatToStr(values[i], format) << kSpeedInputs[i].unit
+                << "\n";
         }
     }
     out << "speed        " << FloatToStr(inUse.speed, format) << " " << speeds[0]->name

@@ -1,5 +1,6 @@
 #include "calc/gps_runs.h"
 #include "cli/commands.h"
+#include "commands/speed_units.h"
 #include "commands/window_texts.h"
 #include "platform/exceptions.h"
 
@@ -26,11 +27,10 @@ void Reporter::note(const std::string& text) {
 namespace {
 
 void printInputs(std::ostream& out, const WindowTexts& texts, bool withSlip) {
-    out << "pitch        " << texts.Edit4 << " in\n"
-        << "gear ratio   " << texts.Edit3 << "\n"
-        << "engine speed " << texts.Edit1 << " rpm\n";
-    if (withSlip) {
-        out << "slip         " << texts.Edit2 << " %\n";
+    for (const SpeedInputTexts& input : kSpeedInputs) {
+        if (withSlip || input.quantity != Unknown::slip) {
+            out << input.label << texts.*input.field << input.unit << "\n";
+        }
     }
 }
 
@@ -38,10 +38,9 @@ void printInputs(std::ostream& out, const WindowTexts& texts, bool withSlip) {
 // a freshly started window.
 WindowTexts textsFrom(const Arguments& args) {
     WindowTexts texts;
-    texts.Edit4 = args.one("pitch").value_or("0");
-    texts.Edit3 = args.one("gear").value_or("0");
-    texts.Edit1 = args.one("rpm").value_or("0");
-    texts.Edit2 = args.one("slip").value_or("0");
+    for (const SpeedInputTexts& input : kSpeedInputs) {
+        texts.*input.field = args.one(input.option).value_or("0");
+    }
     texts.CheckBox1 = args.has("cup");
     return texts;
 }
