@@ -112,6 +112,10 @@ Step parseStep(const std::string& line) {
             fileGiven = true;
             if (item.is_string()) {
                 step.file = item.get<std::string>();
+                // The system would take a NUL for the end of the path.
+                if (step.file->find('\0') != std::string::npos) {
+                    throw Malformed("\"file\" holds a NUL character, which no path can");
+                }
                 // A file dialog returns the path of a file, never "" or a folder.
                 if (step.file->empty() || step.file->back() == '/') {
                     throw Malformed("\"file\" takes the path of a file, not \"" + *step.file +

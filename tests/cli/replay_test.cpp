@@ -81,6 +81,8 @@ TEST(Replay, MalformedLineStopsWithItsNumber) {
         {"number beyond the double range", R"({"tick": true, "x": 1e400})"},
         {"400-digit integer", R"({"tick": true, "x": )" + std::string(400, '9') + "}"},
         {"NUL byte", std::string(R"({"tick": true})") + '\0' + "x"},
+        {"escaped NUL in a file name",
+         R"({"menu": "Prop-Motor-Daten speichern", "file": "/tmp/a\u0000b.pmd"})"},
         {"file of no name", R"({"menu": "Prop-Motor-Daten speichern", "file": ""})"},
         {"file naming a folder", R"({"menu": "Prop-Motor-Daten laden", "file": "/tmp/"})"},
         {"not JSON", "{"},
