@@ -42,10 +42,12 @@ class Fd {
     throw FileFailure(step, std::strerror(error));
 }
 
-void writeAll(int fd, std::string_view bytes) {
+// Writes `bytes` from the start of `fd`.
+void writeFromStart(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(written));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -57,7 +59,7 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 void writeAndFlush(int fd, std::string_view bytes) {
-    writeAll(fd, bytes);
+    writeFromStart(fd, bytes);
     if (::fsync(fd) != 0) {
         fail(FileStep::write, errno);
     }
@@ -111,9 +113,9 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 // Whether `name` in `folder` still is the file open as `fd`.
 bool nameHolds(int folder, const std::string& name, int fd) {
     struct stat byName {};
-    struct stat open {};
+    struct stat opened {};
     return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &open) == 0 && sameFile(byName, open);
+           ::fstat(fd, &opened) == 0 && sameFile(byName, opened);
 }
 
 // Removes what interrupted saves left in `folder`: regular files of our name
@@ -208,20 +210,9 @@ void readAllAt(int fd, std::string& bytes) {
     bytes.resize(got);
 }
 
-// Writes `bytes` as the whole content of `fd` from its start.
-void writeWholeAt(int fd, std::string_view bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
-                                   static_cast<off_t>(written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            fail(FileStep::write, n < 0 ? errno : ENOSPC);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+// Makes `bytes` the whole content of `fd`.
+void writeWhole(int fd, std::string_view bytes) {
+    writeFromStart(fd, bytes);
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
         fail(FileStep::write, errno);
     }
@@ -276,10 +267,10 @@ void writeInPlace(const std::string& target, std::string_view bytes) {
     readAllAt(fd.get(), old);
     reserve(fd.get(), bytes.size(), info);
     try {
-        writeWholeAt(fd.get(), bytes);
+        writeWhole(fd.get(), bytes);
     } catch (const FileFailure&) {
         try {
-            writeWholeAt(fd.get(), old);
+            writeWhole(fd.get(), old);
         } catch (const FileFailure&) {
             // The first failure is the one to report.
         }
