@@ -42,7 +42,8 @@ struct CommandOptions {
 };
 
 // Throws UsageError for an option that no command in `commands` takes, an
-// option without its value and a decimal separator that cannot be one.
+// option without its value, a decimal separator that cannot be one and one
+// given twice.
 Arguments parseArguments(const std::vector<std::string>& args,
                          const std::vector<const CommandOptions*>& commands);
 
@@ -52,8 +53,9 @@ void checkOptions(const Arguments& args, const CommandOptions& options);
 
 // The decimal separator given on the command line: one ASCII punctuation
 // character other than the signs, since a digit, a letter (the exponent's
-// E), a sign or a blank would make number texts ambiguous.
-//   "," -> ','    "." -> '.'    "5", "e", "-", " ", ",," -> throws UsageError
+// E), a sign or a blank would make number texts ambiguous, and other than
+// the range mark ":" and the list separator ";".
+//   "," -> ','    "." -> '.'    "5", "e", "-", " ", ",,", ":", ";" -> throws UsageError
 char parseDecimalSeparator(const std::string& text);
 
 } // namespace velkaro

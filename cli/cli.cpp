@@ -1,13 +1,17 @@
 #include "cli/cli.h"
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 
+#include <new>
 #include <ostream>
 
 namespace velkaro {
 
-int runCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+namespace {
+
+int runCommandLine(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
     const CliCommand* command = nullptr;
     try {
         std::vector<const CommandOptions*> known;
@@ -29,9 +33,26 @@ int runCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
     } catch (const UsageError& e) {
         const std::string helpCommand =
             command ? std::string(command->name) + " --help" : std::string("--help");
-        err << "velkaro-cli: " << e.what() << " (see 'velkaro-cli " << helpCommand << "')\n";
+        err << "velkaro-cli: " << printable(e.what()) << " (see 'velkaro-cli " << helpCommand
+            << "')\n";
         return 2;
     }
+}
+
+} // namespace
+
+int runCli(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    // The one place a failure no command expects ends the program: one line,
+    // never an abort.
+    try {
+        return runCommandLine(argv, in, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "velkaro-cli: out of memory\n";
+    } catch (const std::exception& e) {
+        err << "velkaro-cli: " << printable(e.what()) << "\n";
+    }
+    return 1;
 }
 
 } // namespace velkaro

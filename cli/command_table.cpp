@@ -1,6 +1,9 @@
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "cli/replay.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace velkaro {
@@ -12,9 +15,12 @@ int runReplayCommand(const Arguments& args, const NumberFormat& format, std::ist
     if (args.positional.empty()) {
         return runReplay(in, out, err, format);
     }
+    errno = 0;
     std::ifstream file(args.positional[0]);
     if (!file) {
-        err << "velkaro-cli replay: cannot open " << args.positional[0] << "\n";
+        const int error = errno ? errno : ENOENT;
+        err << "velkaro-cli replay: cannot open " << printable(args.positional[0]) << ": "
+            << std::strerror(error) << "\n";
         return 2;
     }
     return runReplay(file, out, err, format);

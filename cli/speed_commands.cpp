@@ -1,5 +1,6 @@
 #include "calc/gps_runs.h"
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "commands/speed_units.h"
 #include "commands/window_texts.h"
 #include "platform/exceptions.h"
@@ -20,7 +21,7 @@ void Reporter::error(const std::optional<std::string>& failure) {
 }
 
 void Reporter::note(const std::string& text) {
-    err_ << text << "\n";
+    err_ << printable(text) << "\n";
     reported_ = true;
 }
 
