@@ -17,7 +17,7 @@ int runReplayCommand(const Arguments& args, const NumberFormat& format, std::ist
     if (args.positional.empty()) {
         return runReplay(in, out, err, format);
     }
-    std::ifstream file(args.positional[0]);
+    std::ifstream file(pathFromUtf8(args.positional[0]));
     if (!file) {
         err << "velkaro-cli replay: cannot open " << args.positional[0] << "\n";
         return 2;

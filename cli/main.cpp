@@ -1,7 +1,9 @@
 #include "cli/cli.h"
+#include "platform/system.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return velkaro::runCli({argv + 1, argv + argc}, std::cin, std::cout, std::cerr);
+    velkaro::useUtf8Console();
+    return velkaro::runCli(velkaro::programArguments(argc, argv), std::cin, std::cout, std::cerr);
 }
