@@ -17,7 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Debian's wine64 package puts its loader outside PATH.
 find_program(VELKARO_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${VELKARO_WINE})
+# Wine's own notes would mix with the programs' standard error.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${VELKARO_WINE})
 
 # The JSON library is headers only, so Debian's serves; but its folder is
 # /usr/include, glibc's, which must not reach the Windows compiler. A folder
