@@ -53,6 +53,11 @@ char parseDecimalSeparator(const std::string& text) {
                          "-, not '" +
                          text + "'");
     }
+    if (text == ":" || text == ";") {
+        throw UsageError("--decimal-separator '" + text + "' " +
+                         (text == ":" ? "marks a range" : "separates list items") +
+                         " in the table's options");
+    }
     return text[0];
 }
 
@@ -81,6 +86,9 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             }
             const std::string& value = args[++i];
             if (name == "decimal-separator") {
+                if (parsed.separator) {
+                    throw UsageError(arg + " is given more than once");
+                }
                 parsed.separator = parseDecimalSeparator(value);
             } else {
                 parsed.values.emplace_back(name, value);

@@ -35,8 +35,8 @@ struct Arguments {
     bool has(const std::string& flag) const;
 };
 
-// Throws UsageError for an unknown option, an option without its value and
-// a decimal separator that cannot be one.
+// Throws UsageError for an unknown option, an option without its value, a
+// decimal separator that cannot be one and one given twice.
 Arguments parseArguments(const std::vector<std::string>& args);
 
 // Throws UsageError for an option or flag the command does not take, and
@@ -46,8 +46,9 @@ void checkOptions(const Arguments& args, std::initializer_list<const char*> valu
 
 // The decimal separator given on the command line: one ASCII punctuation
 // character other than the signs, since a digit, a letter (the exponent's
-// E), a sign or a blank would make number texts ambiguous.
-//   "," -> ','    "." -> '.'    "5", "e", "-", " ", ",," -> throws UsageError
+// E), a sign or a blank would make number texts ambiguous, and other than
+// the range mark ":" and the list separator ";".
+//   "," -> ','    "." -> '.'    "5", "e", "-", " ", ",,", ":", ";" -> throws UsageError
 char parseDecimalSeparator(const std::string& text);
 
 } // namespace velkaro

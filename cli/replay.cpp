@@ -2,6 +2,7 @@
 
 #include "calc/file_commands.h"
 #include "calc/window_texts.h"
+#include "cli/printable.h"
 #include "platform/exceptions.h"
 #include "platform/file_name.h"
 
@@ -28,6 +29,58 @@ constexpr const char* kLoadItem = "Prop-Motor-Daten laden";
 struct Malformed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The longest line and the deepest nesting taken. A step needs two levels
+// and a few hundred bytes; the bounds keep an endless line or a line of "["
+// from taking the memory.
+constexpr std::size_t kMaxLine = std::size_t{1} << 20;
+constexpr int kMaxDepth = 16;
+
+enum class LineRead { line, end, tooLong };
+
+// Reads up to the next line end; stops reading once a line is too long.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf& bytes = *in.rdbuf();
+    try {
+        for (int c; (c = bytes.sbumpc()) != std::char_traits<char>::eof();) {
+            if (c == '\n') {
+                return LineRead::line;
+            }
+            if (line.size() == kMaxLine) {
+                return LineRead::tooLong;
+            }
+            line += static_cast<char>(c);
+        }
+    } catch (...) {
+        // A read error, as the stream itself would take it.
+        in.setstate(std::ios::badbit);
+        return LineRead::end;
+    }
+    in.setstate(std::ios::eofbit);
+    return line.empty() ? LineRead::end : LineRead::line;
+}
+
+// Refuses nesting beyond kMaxDepth before the JSON reader builds any of it.
+void checkDepth(const std::string& line) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            i += c == '\\';
+            inString = c != '"';
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) {
+                throw Malformed("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
 
 struct Program {
     WindowTexts texts;
@@ -58,6 +111,7 @@ Step parseStep(const std::string& line) {
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
         throw Malformed("a NUL byte at column " + std::to_string(nul + 1));
     }
+    checkDepth(line);
     json value;
     try {
         value = json::parse(line);
@@ -112,6 +166,10 @@ Step parseStep(const std::string& line) {
             fileGiven = true;
             if (item.is_string()) {
                 step.file = item.get<std::string>();
+                // The system would take a NUL for the end of the path.
+                if (step.file->find('\0') != std::string::npos) {
+                    throw Malformed("\"file\" holds a NUL character, which no path can");
+                }
                 // A file dialog returns the path of a file, never "" or a folder.
                 if (step.file->empty() || step.file->back() == '/') {
                     throw Malformed("\"file\" takes the path of a file, not \"" + *step.file +
@@ -189,16 +247,23 @@ std::string answerLine(const WindowTexts& t, const std::optional<std::string>& w
 int runReplay(std::istream& in, std::ostream& out, std::ostream& err, const NumberFormat& format) {
     Program program;
     std::string line;
-    for (long number = 1; std::getline(in, line); ++number) {
+    for (long number = 1;; ++number) {
+        const LineRead read = readLine(in, line);
+        if (read == LineRead::end) {
+            break;
+        }
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         Step step;
         try {
+            if (read == LineRead::tooLong) {
+                throw Malformed("longer than " + std::to_string(kMaxLine >> 20) + " MiB");
+            }
             step = parseStep(line);
         } catch (const Malformed& e) {
             out.flush();
-            err << "velkaro-cli replay: line " << number << ": " << e.what() << "\n";
+            err << "velkaro-cli replay: line " << number << ": " << printable(e.what()) << "\n";
             return 2;
         }
         if (step.restart) {
@@ -217,6 +282,9 @@ int runReplay(std::istream& in, std::ostream& out, std::ostream& err, const Numb
             error = choose(program, step, warn, format);
         }
         out << answerLine(program.texts, warning, error) << "\n" << std::flush;
+        if (!out) {
+            return 1; // what cannot be written is reported by the caller
+        }
     }
     if (in.bad()) {
         // A folder given as the input, or a read error: not a run that ended well.

@@ -1,6 +1,7 @@
 #include "calc/gps_runs.h"
 #include "calc/window_texts.h"
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "platform/exceptions.h"
 
 #include <ostream>
@@ -19,7 +20,7 @@ void Reporter::error(const std::optional<std::string>& failure) {
 }
 
 void Reporter::note(const std::string& text) {
-    err_ << text << "\n";
+    err_ << printable(text) << "\n";
     reported_ = true;
 }
 

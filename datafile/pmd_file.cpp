@@ -52,11 +52,16 @@ PmdFields loadPmdFile(const std::string& fileName) {
 
 void savePmdFile(const std::string& fileName, const PmdFields& fields) {
     const std::string bytes = encodePmd(fields);
+    // Where a link leads is not in the name the user sees: a refusal then
+    // says why.
+    bool throughLink = true;
     try {
-        replaceFileContent(followFinalLink(fileName), bytes);
+        const std::string target = followFinalLink(fileName);
+        throughLink = target != fileName;
+        replaceFileContent(target, bytes);
     } catch (const FileFailure& e) {
         if (e.step() == FileStep::create) {
-            throw EFCreateError(fileName);
+            throw throughLink ? EFCreateError(fileName, e.what()) : EFCreateError(fileName);
         }
         throw EFileError("Cannot write file " + fileName + ": " + e.what());
     }

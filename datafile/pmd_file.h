@@ -14,17 +14,17 @@ namespace velkaro {
 PmdFields loadPmdFile(const std::string& fileName);
 
 // Writes the prop-motor data file `fileName`, replacing an existing one
-// without a question. The bytes go to an unnamed file in the same folder (a
-// short hidden name where the file system has no unnamed files), which takes
-// the old file's place only once every byte is written and flushed, so a
-// failed or interrupted save leaves the old file as it was. A file saved over
-// keeps its mode and, when root saves it, its owner.
-// When the folder cannot take a new file but the target exists and may be
-// written, the target is written in place instead.
+// without a question, so that after any failure the file holds its old bytes
+// or the new ones, never a mix (see replaceFileContent in platform/files.h).
+// A symbolic link stays a link: the file it leads to is written, and created
+// when its folder exists. A file saved over keeps its mode and, when root
+// saves it, its owner.
 // Throws EFCreateError ("Cannot create file %s") when the folder is missing,
 // the target is read-only or no regular file, or neither a new file nor the
-// target can be written; EFileError when writing fails. Nothing has changed
-// then, except after a failed write in place.
+// target can be written, with the system's reason added when the name was a
+// link ("Cannot create file link.pmd: No such file or directory");
+// EFileError ("Cannot write file %s: reason") when writing fails. Nothing has
+// changed then.
 void savePmdFile(const std::string& fileName, const PmdFields& fields);
 
 } // namespace velkaro

@@ -51,11 +51,14 @@ class EConvertError : public Exception {
         : Exception("'" + text + "' is not a valid floating point value") {}
 };
 
-// "Cannot create file %s"
+// "Cannot create file %s", or with the system's reason where the name alone
+// does not tell it: "Cannot create file link.pmd: No such file or directory"
 class EFCreateError : public Exception {
   public:
     explicit EFCreateError(const std::string& fileName)
         : Exception("Cannot create file " + fileName) {}
+    EFCreateError(const std::string& fileName, const std::string& reason)
+        : Exception("Cannot create file " + fileName + ": " + reason) {}
 };
 
 // "Cannot open file %s"

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -38,10 +42,12 @@ class Fd {
     throw FileFailure(step, std::strerror(error));
 }
 
-void writeAll(int fd, std::string_view bytes) {
+// Writes `bytes` from the start of `fd`.
+void writeFromStart(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(written));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -53,7 +59,7 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 void writeAndFlush(int fd, std::string_view bytes) {
-    writeAll(fd, bytes);
+    writeFromStart(fd, bytes);
     if (::fsync(fd) != 0) {
         fail(FileStep::write, errno);
     }
@@ -65,31 +71,211 @@ mode_t modeForNewFile() {
     return 0666 & ~mask;
 }
 
-// The temporary name of a save to `target`: short, so that any legal file name
-// can be saved, and the same for every save to that target, so that a save
-// removes what an interrupted save to the same file left behind.
-std::string temporaryName(const std::string& target) {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (const char c : target) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+constexpr std::string_view kTemporaryPrefix = ".velkaro-";
+
+// A fresh temporary name: 64 random bits, so that no other user can predict
+// it or hold it in advance.
+//   ".velkaro-3f9a0c1b7e2d4a65"
+std::string randomTemporaryName() {
+    unsigned char random[8];
+    std::size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
+        if (n < 0 && errno != EINTR) {
+            fail(FileStep::create, errno);
+        }
+        got += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, ".velkaro-%08x", static_cast<unsigned>(hash));
+    std::string name(kTemporaryPrefix);
+    for (const unsigned char byte : random) {
+        constexpr char kHex[] = "0123456789abcdef";
+        name += kHex[byte >> 4];
+        name += kHex[byte & 15];
+    }
     return name;
 }
 
-// Links an unnamed file into `folder` as `name`; fails when the name exists.
+// Our temporary names: 16 hex digits, or the 8 that earlier versions used.
+bool isTemporaryName(std::string_view name) {
+    if (name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) {
+        return false;
+    }
+    const std::string_view digits = name.substr(kTemporaryPrefix.size());
+    return (digits.size() == 8 || digits.size() == 16) &&
+           std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `name` in `folder` still is the file open as `fd`.
+bool nameHolds(int folder, const std::string& name, int fd) {
+    struct stat byName {};
+    struct stat opened {};
+    return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &opened) == 0 && sameFile(byName, opened);
+}
+
+// Removes what interrupted saves left in `folder`: regular files of our name
+// pattern and our own user that no running save holds locked. A running save
+// locks its file before it trusts the name (see createNamedTemporary), so a
+// file removed here between its creation and its lock is simply made anew.
+void removeLeftovers(int folder) {
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!list) {
+        if (listFd >= 0) {
+            ::close(listFd);
+        }
+        return;
+    }
+    while (const dirent* entry = ::readdir(list)) {
+        const std::string name = entry->d_name;
+        struct stat info {};
+        if (!isTemporaryName(name) ||
+            ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+            continue;
+        }
+        const Fd fd(::openat(folder, name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            nameHolds(folder, name, fd.get())) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    ::closedir(list);
+}
+
+// Creates and locks a temporary file of a fresh random name in `folder`.
+// Returns the descriptor, or -1 with errno set when the folder takes no new file.
+int createNamedTemporary(int folder, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = randomTemporaryName();
+        Fd fd(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0600));
+        if (fd.get() < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return -1;
+        }
+        if (::flock(fd.get(), LOCK_EX) == 0 && nameHolds(folder, name, fd.get())) {
+            return fd.release();
+        }
+        // Another save took it for a leftover before it was locked.
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Links the unnamed file `fd` into `folder` as `name`; fails when the name exists.
 bool linkUnnamed(int fd, int folder, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Gives the unnamed file `fd` a fresh temporary name in `folder`.
+std::string linkUnnamedUnderTemporaryName(int fd, int folder) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = randomTemporaryName();
+        if (linkUnnamed(fd, folder, name)) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            fail(FileStep::write, errno);
+        }
+    }
+    fail(FileStep::write, EEXIST);
+}
+
+void readAllAt(int fd, std::string& bytes) {
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            fail(FileStep::write, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+}
+
+// Makes `bytes` the whole content of `fd`.
+void writeWhole(int fd, std::string_view bytes) {
+    writeFromStart(fd, bytes);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
+        fail(FileStep::write, errno);
+    }
+}
+
+// Makes sure that `size` bytes from the start of `fd` can be written without
+// running out of space, changing neither its size nor its content.
+void reserve(int fd, std::size_t size, const struct stat& info) {
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+        return;
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        fail(FileStep::write, errno);
+    }
+    // No reservation on this file system: count the free space instead.
+    struct statvfs space {};
+    if (::fstatvfs(fd, &space) != 0) {
+        fail(FileStep::write, errno);
+    }
+    const std::uint64_t held = static_cast<std::uint64_t>(info.st_blocks) * 512;
+    const std::uint64_t block = space.f_frsize ? space.f_frsize : 4096;
+    const std::uint64_t needed = (size + block - 1) / block * block;
+    const std::uint64_t free =
+        (::geteuid() == 0 ? space.f_bfree : space.f_bavail) * static_cast<std::uint64_t>(block);
+    if (needed > held && needed - held > free) {
+        fail(FileStep::write, ENOSPC);
+    }
+}
+
+// Writes over the file itself, for a folder that takes no new file. The old
+// bytes stay in memory and go back when the new ones cannot be written; only
+// a kill in the middle of the write can leave a mix.
 void writeInPlace(const std::string& target, std::string_view bytes) {
-    Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.get() < 0) {
+    Fd fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
         fail(FileStep::create, errno);
     }
-    writeAndFlush(fd.get(), bytes);
+    if (!S_ISREG(info.st_mode)) {
+        fail(FileStep::create, EINVAL);
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kInPlaceLimit) {
+        throw FileFailure(FileStep::write, "the folder takes no new file, and a file over " +
+                                               std::to_string(kInPlaceLimit >> 20) +
+                                               " MiB is not written over in place");
+    }
+    // Two saves in place of one file take turns.
+    if (::flock(fd.get(), LOCK_EX) != 0) {
+        fail(FileStep::write, errno);
+    }
+    std::string old(static_cast<std::size_t>(info.st_size), '\0');
+    readAllAt(fd.get(), old);
+    reserve(fd.get(), bytes.size(), info);
+    try {
+        writeWhole(fd.get(), bytes);
+    } catch (const FileFailure&) {
+        try {
+            writeWhole(fd.get(), old);
+        } catch (const FileFailure&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
     if (::close(fd.release()) != 0) {
         fail(FileStep::write, errno);
     }
@@ -119,10 +305,18 @@ void keepOwnerAndMode(int fd, const struct stat* replaced) {
 
 std::string followFinalLink(const std::string& path) {
     namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::path target =
-        fs::is_symlink(path, ignored) ? fs::weakly_canonical(path, ignored) : fs::path(path);
-    return target.empty() ? path : target.string();
+    fs::path current(path);
+    // The system's own limit for links in one path (Linux: 40).
+    for (int links = 0; links <= 40; ++links) {
+        std::error_code notALink;
+        const fs::path next = fs::read_symlink(current, notALink);
+        if (notALink) {
+            return current.string();
+        }
+        current =
+            next.is_absolute() || !current.has_parent_path() ? next : current.parent_path() / next;
+    }
+    fail(FileStep::create, ELOOP);
 }
 
 ReplaceWay replaceFileContent(const std::string& path, std::string_view bytes,
@@ -131,11 +325,11 @@ ReplaceWay replaceFileContent(const std::string& path, std::string_view bytes,
     const fs::path target(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    // Root may write anywhere; a file without any write bit still counts as
-    // read-only, as it would on the systems these files come from.
     if (exists && !S_ISREG(existing.st_mode)) {
         fail(FileStep::create, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     }
+    // Root may write anywhere; a file without any write bit still counts as
+    // read-only, as it would on the systems these files come from.
     if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
         fail(FileStep::create, EACCES);
     }
@@ -146,23 +340,23 @@ ReplaceWay replaceFileContent(const std::string& path, std::string_view bytes,
         fail(FileStep::create, errno);
     }
     const std::string name = target.filename().string();
-    const std::string temporary = temporaryName(name);
 
-    // What an earlier save of this file left when it was cut short goes first.
-    ::unlinkat(folder.get(), temporary.c_str(), 0);
+    removeLeftovers(folder.get());
     // An unnamed file cannot be left behind by a save that is cut short.
     Fd fd;
-    bool unnamed = false;
+    std::string temporary;
+    int error = EACCES;
     if (options.newFiles && options.unnamedFiles && ::access("/proc/self/fd", X_OK) == 0) {
-        fd.reset(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        unnamed = fd.get() >= 0;
+        fd.reset(::openat(folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX) != 0) {
+            fd.reset();
+        }
     }
-    if (!unnamed && options.newFiles) {
-        fd.reset(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          0600));
+    if (fd.get() < 0 && options.newFiles) {
+        fd.reset(createNamedTemporary(folder.get(), temporary));
+        error = errno;
     }
     if (fd.get() < 0) {
-        const int error = options.newFiles ? errno : EACCES;
         // The folder takes no new file, but the file itself may be writable.
         if (exists) {
             writeInPlace(path, bytes);
@@ -171,26 +365,24 @@ ReplaceWay replaceFileContent(const std::string& path, std::string_view bytes,
         fail(FileStep::create, error);
     }
 
-    bool named = !unnamed;
     try {
         keepOwnerAndMode(fd.get(), exists ? &existing : nullptr);
         writeAndFlush(fd.get(), bytes);
-        if (unnamed) {
-            // A new file appears complete at once; an existing one is replaced
-            // by a rename, which needs a name to rename from.
-            const bool linked = !exists && linkUnnamed(fd.get(), folder.get(), name);
-            if (!linked) {
-                if (!linkUnnamed(fd.get(), folder.get(), temporary)) {
-                    fail(FileStep::write, errno);
-                }
-                named = true;
+        // A new file appears complete at once; an existing one is replaced by
+        // a rename, which needs a name to rename from.
+        const bool linked =
+            temporary.empty() && !exists && linkUnnamed(fd.get(), folder.get(), name);
+        if (!linked) {
+            if (temporary.empty()) {
+                temporary = linkUnnamedUnderTemporaryName(fd.get(), folder.get());
+            }
+            if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+                fail(FileStep::write, errno);
             }
         }
-        if (named && ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
-            fail(FileStep::write, errno);
-        }
     } catch (...) {
-        if (named) {
+        // The name is ours: made with O_EXCL, and locked since.
+        if (!temporary.empty()) {
             ::unlinkat(folder.get(), temporary.c_str(), 0);
         }
         throw;

@@ -4,6 +4,12 @@
 
 #include <QSettings>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace velkaro {
 
 namespace {
@@ -18,9 +24,52 @@ int settingsGoNowhere() {
     return 1;
 }
 
+// What Qt says while the application object is made: held back, since a
+// program without a display should print one line of its own, not Qt's.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler qtHandler = nullptr;
+
+// Qt ends with abort() and advice to reinstall when no platform plugin can
+// start, in practice when no display can be reached: that is no crash, so
+// it gets no core file, and the advice is not what helps.
+void holdOrEndWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
+                             const QString& text) {
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const std::string name = display && *display ? "\"" + std::string(display) + "\""
+                                                 : std::string("(DISPLAY is not set)");
+    std::fprintf(stderr, "velkaro: cannot open the display %s; start it from a desktop session\n",
+                 name.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+int holdQtMessages(int argc) {
+    qtHandler = qInstallMessageHandler(holdOrEndWithoutDisplay);
+    return argc;
+}
+
+void releaseQtMessages() {
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage& message : std::exchange(heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
 } // namespace
 
-QtRuntime::QtRuntime() : argc_(settingsGoNowhere()), application_(argc_, argv_) {}
+QtRuntime::QtRuntime() : argc_(holdQtMessages(settingsGoNowhere())), application_(argc_, argv_) {
+    releaseQtMessages();
+}
 
 int TApplication::Run() {
     if (!MainForm) {

@@ -40,7 +40,9 @@ class TApplication {
 // (Qt is given only the program's name, so "-reverse" and the like have no
 // effect) and keeps no settings: what Qt's own parts, such as the file
 // dialogs, would store goes nowhere, and nothing stored earlier is read. The
-// platform's environment (display, locale) is still read.
+// platform's environment (display, locale) is still read. Without a display
+// the program prints one line and exits with 1:
+//   velkaro: cannot open the display ":5"; start it from a desktop session
 class QtRuntime {
   public:
     QtRuntime();

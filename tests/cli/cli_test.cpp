@@ -332,6 +332,12 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         {{"--decimal-separator", " ", "speed"}, "--decimal-separator"},
         {{"--decimal-separator", ",,", "speed"}, "--decimal-separator"},
         {{"--decimal-separator", "", "speed"}, "--decimal-separator"},
+        {{"--decimal-separator", ":", "table"}, "--decimal-separator ':' marks a range"},
+        {{"--decimal-separator", ";", "table"}, "--decimal-separator ';' separates list items"},
+        {{"--decimal-separator", ",", "speed", "--decimal-separator", "."},
+         "--decimal-separator is given more than once"},
+        {{"--decimal-separator", ",", "--decimal-separator", ",", "speed"},
+         "--decimal-separator is given more than once"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
@@ -348,9 +354,50 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
 
 TEST(Options, SeparatorsThatCanBeOne) {
     for (const char* separator : {",", ".", "'", "/"}) {
-        const Outcome run = cli({"--decimal-separator", separator, "speed", "--pitch", "21"});
-        EXPECT_EQ(run.status, 0) << separator << run.err;
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(
+            runCli({"--decimal-separator", separator, "speed", "--pitch", "21"}, in, out, err), 0)
+            << separator << err.str();
     }
+}
+
+TEST(Options, ControlCharactersInEchoedInputAreEscaped) {
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } rows[] = {
+        {{"speed", "--bogus\x1b[2J\n"},
+         "velkaro-cli: unknown option --bogus\\x1b[2J\\n (see 'velkaro-cli --help')\n"},
+        {{"solve", "--pitch", "2\a1", "--gear", "2", "--rpm", "5500", "--kmh", "70"},
+         "velkaro-cli: --pitch '2\\x071' is no number (see 'velkaro-cli solve --help')\n"},
+        {{"replay", "\xC2\x9B"
+                    "5m"},
+         "velkaro-cli replay: cannot open \\u009b5m: No such file or directory\n"},
+        {{"replay", ""}, "velkaro-cli replay: cannot open : No such file or directory\n"},
+    };
+    for (const auto& row : rows) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        runCli(row.args, in, out, err);
+        EXPECT_EQ(err.str(), row.err);
+    }
+}
+
+// Standard output whose writes fail the way memory running out does.
+class OutOfMemoryOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { throw std::bad_alloc(); }
+};
+
+TEST(Options, OutOfMemoryIsOneLineAndExitOne) {
+    OutOfMemoryOutput buffer;
+    std::ostream out(&buffer);
+    out.exceptions(std::ios::badbit); // let the failure through, as a real one would come
+    std::istringstream in;
+    std::ostringstream err;
+    EXPECT_EQ(runCli({"speed", "--pitch", "21"}, in, out, err), 1);
+    EXPECT_EQ(err.str(), "velkaro-cli: out of memory\n");
 }
 
 TEST(Help, EachCommandHasItsOwn) {

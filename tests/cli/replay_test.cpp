@@ -81,6 +81,8 @@ TEST(Replay, MalformedLineStopsWithItsNumber) {
         {"number beyond the double range", R"({"tick": true, "x": 1e400})"},
         {"400-digit integer", R"({"tick": true, "x": )" + std::string(400, '9') + "}"},
         {"NUL byte", std::string(R"({"tick": true})") + '\0' + "x"},
+        {"escaped NUL in a file name",
+         R"({"menu": "Prop-Motor-Daten speichern", "file": "/tmp/a\u0000b.pmd"})"},
         {"file of no name", R"({"menu": "Prop-Motor-Daten speichern", "file": ""})"},
         {"file naming a folder", R"({"menu": "Prop-Motor-Daten laden", "file": "/tmp/"})"},
         {"not JSON", "{"},
@@ -100,6 +102,49 @@ TEST(Replay, MalformedLineStopsWithItsNumber) {
         EXPECT_EQ(linesOf(s.out).size(), 1u) << row.why;
         EXPECT_EQ(s.err.rfind("velkaro-cli replay: line 2: ", 0), 0u) << row.why << ": " << s.err;
     }
+}
+
+// A line over 1 MiB is refused without reading the rest of it, and nesting
+// beyond 16 levels before the JSON reader builds it.
+TEST(Replay, OverlongAndDeeplyNestedLinesAreRefusedWithTheirNumber) {
+    const std::string first = R"({"menu": "Neu berechnen"})"
+                              "\n";
+    struct Row {
+        const char* why;
+        std::string line;
+        const char* message;
+    } rows[] = {
+        {"2 MiB line", R"({"type": {"Edit5": ")" + std::string(2 << 20, '7') + "\"}}",
+         "longer than 1 MiB"},
+        {"a million [", std::string(1000000, '['), "nested deeper than 16 levels"},
+        {"17 levels", R"({"type": )" + std::string(15, '[') + "{}" + std::string(15, ']') + "}",
+         "nested deeper than 16 levels"},
+    };
+    for (const Row& row : rows) {
+        std::istringstream in(first + row.line + "\n" + first);
+        std::ostringstream out, err;
+        EXPECT_EQ(runReplay(in, out, err, NumberFormat{'.'}), 2) << row.why;
+        EXPECT_EQ(linesOf(out.str()).size(), 1u) << row.why;
+        EXPECT_EQ(err.str(), std::string("velkaro-cli replay: line 2: ") + row.message + "\n")
+            << row.why;
+        if (row.line.size() > (1u << 20)) {
+            EXPECT_LT(in.tellg(), std::streampos(first.size() + (1 << 20) + 2)) << row.why;
+        }
+    }
+    // Brackets inside a text do not count, and 16 levels are taken.
+    const Session s = replay(R"({"type": {"Edit5": "[[[[[[[[[[[[[[[[[[[[\"{{{{{{{{{{{{{{{{{{"}})"
+                             "\n"
+                             R"({"x": )" +
+                             std::string(15, '[') + std::string(15, ']') + "}\n");
+    EXPECT_EQ(linesOf(s.out).size(), 1u);
+    EXPECT_EQ(s.err, "velkaro-cli replay: line 2: unknown key \"x\"\n");
+}
+
+TEST(Replay, ControlCharactersInAnEchoedLineAreEscaped) {
+    const Session s = replay(R"({"\u001b[2J\nkey": 1})"
+                             "\n");
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(s.err, "velkaro-cli replay: line 1: unknown key \"\\x1b[2J\\nkey\"\n");
 }
 
 class ReplayFiles : public ::testing::Test {

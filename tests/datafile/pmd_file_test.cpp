@@ -1,5 +1,6 @@
 #include "datafile/pmd_file.h"
 #include "platform/exceptions.h"
+#include "tests/support/other_user.h"
 #include "tests/support/pmd_examples.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <grp.h>
 #include <optional>
-#include <pwd.h>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velkaro {
@@ -41,33 +38,8 @@ std::optional<std::uint64_t> bytesReadSoFar() {
     return std::nullopt;
 }
 
-// The user the unprivileged cases run as: the tests' own, or nobody when the
-// tests run as root (as in CI), since root may write into any folder.
-uid_t testUser() {
-    if (::geteuid() != 0) {
-        return ::geteuid();
-    }
-    const passwd* nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_uid : 65534;
-}
-
-// Runs `body` in a child process as testUser() and returns its exit status.
-int runAsTestUser(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0) {
-            const uid_t user = testUser();
-            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
-                ::_exit(100);
-            }
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using testing::runAsTestUser;
+using testing::testUser;
 
 class PmdFile : public ::testing::Test {
   protected:
@@ -127,6 +99,44 @@ TEST_F(PmdFile, SaveThroughALinkReplacesTheLinkedFile) {
     savePmdFile(path("link.pmd"), kZeros);
     EXPECT_TRUE(fs::is_symlink(path("link.pmd")));
     EXPECT_EQ(read(file), kZerosBytes);
+}
+
+// A link whose file is missing: the file is created where the link leads, as
+// an editor would, or the save is refused with the system's reason; the link
+// stays a link either way.
+TEST_F(PmdFile, SaveThroughADanglingLinkCreatesItsTargetOrSaysWhyNot) {
+    fs::create_directory(path("sub"));
+    fs::create_symlink("sub/new.pmd", path("relative.pmd"));
+    fs::create_symlink(path("missing/new.pmd"), path("into-missing.pmd"));
+    fs::create_symlink("chain-2.pmd", path("chain-1.pmd"));
+    fs::create_symlink("sub/end.pmd", path("chain-2.pmd"));
+    fs::create_symlink("loop.pmd", path("loop.pmd"));
+    struct Row {
+        const char* why;
+        const char* link;
+        std::optional<std::string> created; // else the refusal's reason
+        const char* reason;
+    } rows[] = {
+        {"relative link into an existing folder", "relative.pmd", path("sub/new.pmd"), ""},
+        {"link into a missing folder", "into-missing.pmd", std::nullopt,
+         "No such file or directory"},
+        {"chain of two links", "chain-1.pmd", path("sub/end.pmd"), ""},
+        {"link to itself", "loop.pmd", std::nullopt, "Too many levels of symbolic links"},
+    };
+    for (const Row& row : rows) {
+        const std::string link = path(row.link);
+        try {
+            savePmdFile(link, kZeros);
+            EXPECT_TRUE(row.created) << row.why << ": saved";
+            EXPECT_EQ(read(row.created.value_or(link)), kZerosBytes) << row.why;
+        } catch (const EFCreateError& e) {
+            EXPECT_FALSE(row.created) << row.why << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + link + ": " + row.reason)
+                << row.why;
+        }
+        EXPECT_TRUE(fs::is_symlink(link)) << row.why;
+    }
+    EXPECT_FALSE(fs::exists(path("missing")));
 }
 
 TEST_F(PmdFile, UncreatableTargetsAreRefusedAndChangeNothing) {
