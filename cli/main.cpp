@@ -76,9 +76,11 @@ int main(int argc, char** argv) {
     std::istream in(&input);
     std::ostream out(&output);
     // Each line on standard error comes after the output before it, as with
-    // std::cout.
-    std::cerr.tie(&out);
+    // std::cout; untied again before `out` is gone, since the standard
+    // streams are flushed once more after main.
+    std::ostream* const tied = std::cerr.tie(&out);
     int status = velkaro::runCli(velkaro::programArguments(argc, argv), in, out, std::cerr);
+    std::cerr.tie(tied);
     out.flush();
     if (output.writeError()) {
         std::cerr << "velkaro-cli: cannot write the standard output: "
