@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/printable.h"
 #include "cli/replay.h"
+#include "platform/system.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +17,7 @@ int runReplayCommand(const Arguments& args, const NumberFormat& format, std::ist
         return runReplay(in, out, err, format);
     }
     errno = 0;
-    std::ifstream file(args.positional[0]);
+    std::ifstream file(pathFromUtf8(args.positional[0]));
     if (!file) {
         const int error = errno ? errno : ENOENT;
         err << "velkaro-cli replay: cannot open " << printable(args.positional[0]) << ": "

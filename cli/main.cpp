@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "platform/system.h"
 
 #include <cerrno>
 #include <cstring>
@@ -69,6 +70,7 @@ class DescriptorBuffer : public std::streambuf {
 } // namespace
 
 int main(int argc, char** argv) {
+    velkaro::useUtf8Console();
     DescriptorBuffer input(STDIN_FILENO);
     DescriptorBuffer output(STDOUT_FILENO);
     std::istream in(&input);
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     // std::cout; untied again before `out` is gone, since the standard
     // streams are flushed once more after main.
     std::ostream* const tied = std::cerr.tie(&out);
-    int status = velkaro::runCli({argv + 1, argv + argc}, in, out, std::cerr);
+    int status = velkaro::runCli(velkaro::programArguments(argc, argv), in, out, std::cerr);
     std::cerr.tie(tied);
     out.flush();
     if (output.writeError()) {

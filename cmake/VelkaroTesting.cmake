@@ -1,4 +1,13 @@
-find_package(GTest REQUIRED)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  # No Debian package has GoogleTest built for Windows; its sources (package
+  # googletest) build with the rest.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  include(GoogleTest)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # velkaro_add_gtest(name SOURCES... LIBS...): one GoogleTest suite, registered with CTest.
 function(velkaro_add_gtest name)

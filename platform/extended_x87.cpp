@@ -1,25 +1,14 @@
 #include "platform/extended_x87.h"
 
+#include "platform/system.h"
+
 #include <cfloat>
-#include <locale.h>
-#include <stdlib.h>
 #include <string>
 
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
               "the x87 backend needs long double to be the x87 extended format");
 
 namespace velkaro::x87 {
-
-namespace {
-
-// A C locale of our own: the process locale may have been set from the
-// environment (Qt does so), and strtold must not read the user's separator.
-locale_t cNumericLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-} // namespace
 
 bool roundToInt64(Extended value, std::int64_t& result) {
     long double x = value.native();
@@ -37,9 +26,8 @@ bool roundToInt64(Extended value, std::int64_t& result) {
 }
 
 Extended parseDecimal(std::string_view text) {
-    // glibc's strtold is correctly rounded to the extended format.
     const std::string terminated(text);
-    const long double value = strtold_l(terminated.c_str(), nullptr, cNumericLocale());
+    const long double value = parseCDecimal(terminated.c_str());
     failuresKnownClear = false; // an overflow raises its flag
     return Extended::fromNative(value);
 }

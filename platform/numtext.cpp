@@ -12,23 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
-#include <locale.h>
 #include <optional>
 #include <string_view>
 
 namespace velkaro {
-
-char decimalSeparatorFromEnvironment() {
-    locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (numeric == static_cast<locale_t>(nullptr)) {
-        return '.';
-    }
-    const std::string radix = nl_langinfo_l(RADIXCHAR, numeric);
-    freelocale(numeric);
-    // A separator that is not one byte cannot be typed as one; keep ".".
-    return radix.size() == 1 ? radix[0] : '.';
-}
 
 namespace {
 

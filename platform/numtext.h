@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system.h" // decimalSeparatorFromEnvironment, the format's source
+
 #include <string>
 
 namespace velkaro {
@@ -8,10 +10,6 @@ namespace velkaro {
 struct NumberFormat {
     char decimalSeparator = '.';
 };
-
-// The user's decimal separator, by the POSIX rules (LC_ALL, then LC_NUMERIC,
-// then LANG); "." when none is set or the named locale is unknown.
-char decimalSeparatorFromEnvironment();
 
 // Text to double. Grammar: blanks, optional sign, digits, optional separator
 // and digits, optional E or e with optional sign and digits, blanks. Any

@@ -252,7 +252,12 @@ TEST(Extended, ParsesDecimalsToTheNearestTiesToEven) {
 
 TEST(Extended, ParsesWithoutTheProcessLocale) {
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "needs the German locale";
+#ifdef _WIN32
+    const char* const german = "German";
+#else
+    const char* const german = "de_DE.UTF-8";
+#endif
+    ASSERT_NE(std::setlocale(LC_ALL, german), nullptr) << "needs the German locale";
     const Extended parsed = Extended::parseDecimal("1.852e0");
     std::setlocale(LC_ALL, before.c_str());
     EXPECT_EQ(parsed, Extended::fromBits(0x3FFF, 0xED0E5604189374BC));

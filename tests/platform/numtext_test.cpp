@@ -225,6 +225,9 @@ TEST(ErrorBoxText, AddsFullStopAfterCharactersAbovePoint) {
 } // namespace
 } // namespace velkaro
 
+// The Windows build reads the user's locale from the system, not from
+// variables; its test runs the CLI under Wine with the locale set.
+#ifndef _WIN32
 namespace velkaro {
 namespace {
 
@@ -261,3 +264,4 @@ TEST_F(LocaleEnvironment, SeparatorFollowsThePosixOrder) {
 
 } // namespace
 } // namespace velkaro
+#endif
