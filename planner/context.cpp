@@ -2,6 +2,7 @@
 #include "planner/context.h"
 
 #include "planner/texts.h"
+#include "planner/translation.h"
 #include "platform/exceptions.h"
 
 #include <QFile>
@@ -40,6 +41,11 @@ void writeFileBytes(const QString& fileName, const std::string& bytes) {
             static_cast<qint64>(bytes.size())) {
         throw Exception(toUtf8(text(t::kCannotCreate).arg(fileName)));
     }
+}
+
+bool loadTranslation(QTranslator& translator, const QLocale& locale) {
+    return locale.language() == QLocale::English &&
+           translator.load(QStringLiteral(":/translations/velkaro-planner_en.qm"));
 }
 
 } // namespace velkaro::planner

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/planner_window.h"
 #include "planner/texts.h"
+#include "planner/translation.h"
 #include "platform/numtext.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/style.h"
@@ -24,8 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(QImage::fromData(resourceBytes(QStringLiteral("icon.png"))))));
     QTranslator translator;
-    if (QLocale().language() == QLocale::English &&
-        translator.load(QStringLiteral(":/translations/velkaro-planner_en.qm"))) {
+    if (planner::loadTranslation(translator, QLocale())) {
         QApplication::installTranslator(&translator);
     }
 
