@@ -88,6 +88,13 @@ RunSetup SolveTab::runSetup() const {
     return {toUtf8(pitch->text()), toUtf8(gearRatio->text()), cupped->isChecked()};
 }
 
+// A screen reader names the label "Ergebnis" and reads what it says as its
+// description.
+void SolveTab::showResult(const QString& shown) {
+    result->setText(shown);
+    result->setAccessibleDescription(shown);
+}
+
 void SolveTab::computeClick() {
     SolveInputs inputs;
     const auto edits = fields();
@@ -98,17 +105,16 @@ void SolveTab::computeClick() {
     inputs.cupped = cupped->isChecked();
     const SolveAnswer answer = solveFor(inputs, context_.format);
     if (answer.problem == SolveProblem::notExactlyOneEmpty) {
-        result->setText(text(t::kExactlyOneEmpty));
+        showResult(text(t::kExactlyOneEmpty));
         return;
     }
     if (answer.problem == SolveProblem::noNumber) {
-        result->setText(
-            text(t::kNoNumber)
-                .arg(text(kFieldLabels[static_cast<std::size_t>(*answer.faultyField)])));
+        showResult(text(t::kNoNumber)
+                       .arg(text(kFieldLabels[static_cast<std::size_t>(*answer.faultyField)])));
         return;
     }
     if (answer.failure) {
-        result->setText(fromUtf8(*answer.failure));
+        showResult(fromUtf8(*answer.failure));
         return;
     }
     const auto index = static_cast<std::size_t>(*answer.unknown);
@@ -117,7 +123,7 @@ void SolveTab::computeClick() {
     if (answer.warning) {
         shown += QStringLiteral("   ") + fromUtf8(*answer.warning);
     }
-    result->setText(shown);
+    showResult(shown);
 }
 
 } // namespace velkaro::planner

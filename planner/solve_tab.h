@@ -43,6 +43,8 @@ class SolveTab final : public QWidget {
     void computeClick();
 
   private:
+    void showResult(const QString& shown);
+
     Context context_;
 };
 
