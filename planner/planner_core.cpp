@@ -208,8 +208,8 @@ SolveAnswer solveFor(const SolveInputs& inputs, const NumberFormat& format) {
     question.unit = inputs.unit;
     question.cupped = inputs.cupped;
     const Solution solution = solve(question);
-    if (solution.failure || !solution.value) {
-        answer.failure = errorBoxText(solution.failure.value_or(""));
+    if (solution.failure != MathFailure::none || !solution.value) {
+        answer.failure = errorBoxText(mathFailureText(solution.failure));
         return answer;
     }
     answer.value = FloatToStr(*solution.value, format);
@@ -264,10 +264,8 @@ RunResults measureRun(const RunSetup& setup, const RunInputs& run, const NumberF
         }
     }
     double mean = 0;
-    try {
-        mean = meanSpeed(speeds);
-    } catch (const EMathError& failure) {
-        results.problem = "Error: " + errorBoxText(failure.what());
+    if (const MathFailure failure = meanSpeed(speeds, mean); failure != MathFailure::none) {
+        results.problem = "Error: " + errorBoxText(mathFailureText(failure));
         return results;
     }
     texts.Edit5 = FloatToStr(mean, format);
