@@ -14,11 +14,18 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include <optional>
+
 int main(int argc, char* argv[]) {
     using namespace velkaro;
     // Read before Qt sets the process locale; the core gets it as a value.
     const NumberFormat format{decimalSeparatorFromEnvironment()};
-    QApplication application(argc, argv);
+    // Qt is given the program's name only: a file name given to the planner
+    // must never be read as one of Qt's own options ("-style", "-platform").
+    const std::optional<QString> file =
+        argc > 1 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("velkaro-planner"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.velkaro.Planner"));
     QApplication::setFont(vclFont(QStringLiteral("MS Sans Serif"), 11));
@@ -32,9 +39,8 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs(planner::text(planner::t::kTitle));
     planner::PlannerWindow window(dialogs, format);
     // The desktop entry passes the file it was opened with (%f).
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
-        window.openPmd(arguments.at(1));
+    if (file) {
+        window.openPmd(*file);
     }
     window.show();
     return QApplication::exec();
