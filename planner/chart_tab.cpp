@@ -128,13 +128,19 @@ void ChartTab::redraw() {
                          });
     };
     if (table_) {
-        addBand(*chart, *table_);
+        // The bands first, so the lines are drawn over them.
+        const std::vector<QAreaSeries*> bands = addBand(*chart, *table_);
         for (std::size_t pitch = 0; pitch < table_->pitches.size(); ++pitch) {
             auto* line = new QLineSeries;
             line->setName(text(t::kInches).arg(fromUtf8(table_->pitches[pitch])));
             line->replace(columnPoints(*table_, pitch, context_.format));
             chart->addSeries(line);
             hoverText(line);
+            if (pitch < bands.size()) {
+                QColor fill = line->color();
+                fill.setAlpha(60);
+                bands[pitch]->setBrush(fill);
+            }
         }
     }
     addMarkers(*chart);
@@ -146,20 +152,26 @@ void ChartTab::redraw() {
     chart->createDefaultAxes();
     const auto horizontal = chart->axes(Qt::Horizontal);
     const auto vertical = chart->axes(Qt::Vertical);
-    if (!horizontal.isEmpty()) {
-        horizontal.front()->setTitleText(text(t::kRpmAxis));
+    // Whole numbers on the axes: Qt's labels know no decimal comma.
+    if (auto* axis =
+            horizontal.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(horizontal.front())) {
+        axis->setTitleText(text(t::kRpmAxis));
+        axis->setLabelFormat(QStringLiteral("%.0f"));
     }
-    if (!vertical.isEmpty()) {
-        vertical.front()->setTitleText(text(t::kSpeedAxis).arg(unitName(inputs_.unit)));
+    if (auto* axis = vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(vertical.front())) {
+        axis->setTitleText(text(t::kSpeedAxis).arg(unitName(inputs_.unit)));
+        axis->setLabelFormat(QStringLiteral("%.0f"));
+        axis->applyNiceNumbers();
     }
     QChart* old = chartView->chart();
     chartView->setChart(chart);
     delete old;
 }
 
-void ChartTab::addBand(QChart& chart, const SpeedTable& table) {
+std::vector<QAreaSeries*> ChartTab::addBand(QChart& chart, const SpeedTable& table) {
+    std::vector<QAreaSeries*> bands;
     if (bandFrom->text().isEmpty() || bandTo->text().isEmpty()) {
-        return;
+        return bands;
     }
     TableInputs low = inputs_, high = inputs_;
     low.slip = toUtf8(bandFrom->text());
@@ -168,7 +180,7 @@ void ChartTab::addBand(QChart& chart, const SpeedTable& table) {
     const auto highTable = computeTable(high, context_.format);
     if (!std::holds_alternative<SpeedTable>(lowTable) ||
         !std::holds_alternative<SpeedTable>(highTable)) {
-        return;
+        return bands;
     }
     for (std::size_t pitch = 0; pitch < table.pitches.size(); ++pitch) {
         auto* upper = new QLineSeries;
@@ -178,15 +190,15 @@ void ChartTab::addBand(QChart& chart, const SpeedTable& table) {
         auto* band = new QAreaSeries(upper, lower);
         upper->setParent(band);
         lower->setParent(band);
-        QColor fill = QColor::fromHsv(static_cast<int>(pitch * 47 % 360), 120, 230, 70);
-        band->setBrush(fill);
         band->setPen(Qt::NoPen);
         chart.addSeries(band);
         const auto markers = chart.legend()->markers(band);
         for (auto* marker : markers) {
             marker->setVisible(false);
         }
+        bands.push_back(band);
     }
+    return bands;
 }
 
 void ChartTab::addMarkers(QChart& chart) {
@@ -195,7 +207,9 @@ void ChartTab::addMarkers(QChart& chart) {
     }
     auto* runs = new QScatterSeries;
     runs->setName(text(t::kMeasured));
-    runs->setMarkerSize(10);
+    runs->setMarkerSize(11);
+    runs->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    runs->setColor(Qt::black);
     for (const RunMarker& marker : markers_) {
         runs->append(marker.engineRpm, inUnit(marker.meanKmh, inputs_.unit));
     }

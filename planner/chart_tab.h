@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QAreaSeries;
 class QChart;
 class QChartView;
 class QLineEdit;
@@ -38,7 +39,8 @@ class ChartTab final : public QWidget {
     void exportPdfClick();
 
   private:
-    void addBand(QChart& chart, const SpeedTable& table);
+    // One area per pitch between the speeds at the band's two slips.
+    std::vector<QAreaSeries*> addBand(QChart& chart, const SpeedTable& table);
     void addMarkers(QChart& chart);
 
     Context context_;

@@ -118,6 +118,7 @@ void TableTab::buildControls() {
     speeds->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     speeds->horizontalHeader()->setDefaultSectionSize(72);
     speeds->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    speeds->verticalHeader()->setDefaultSectionSize(speeds->fontMetrics().height() + 6);
     layout->addWidget(speeds, 4, 0, 1, 6);
     layout->setRowStretch(4, 1);
 
