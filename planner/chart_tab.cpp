@@ -102,10 +102,24 @@ void ChartTab::show(const TableInputs& inputs, const std::optional<SpeedTable>& 
     inputs_ = inputs;
     table_ = table;
     markers_ = markers;
-    redraw();
+    // A chart nobody sees is drawn when its tab is opened, which keeps
+    // typing in the table's fields quick.
+    if (isVisible()) {
+        redraw();
+    } else {
+        stale_ = true;
+    }
+}
+
+void ChartTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) {
+        guarded(context_.dialogs, [this] { redraw(); });
+    }
 }
 
 void ChartTab::redraw() {
+    stale_ = false;
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignRight);
     const auto hoverText = [this](QXYSeries* series) {

@@ -38,6 +38,9 @@ class ChartTab final : public QWidget {
     void savePngClick();
     void exportPdfClick();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     // One area per pitch between the speeds at the band's two slips.
     std::vector<QAreaSeries*> addBand(QChart& chart, const SpeedTable& table);
@@ -47,6 +50,7 @@ class ChartTab final : public QWidget {
     TableInputs inputs_;
     std::optional<SpeedTable> table_;
     std::vector<RunMarker> markers_;
+    bool stale_ = true;
 };
 
 } // namespace velkaro::planner

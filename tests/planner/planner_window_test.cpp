@@ -455,6 +455,7 @@ void PlannerWindowTest::chartHasALinePerPitch() {
     window->chartTab->bandFrom->setText(QStringLiteral("5"));
     window->chartTab->bandTo->setText(QStringLiteral("15"));
     window->runsTab->setInputs({{"5500", "68,5", "75,5"}});
+    window->tabs->setCurrentWidget(window->chartTab);
     QChart* chart = window->chartTab->chartView->chart();
     QStringList names;
     for (QAbstractSeries* series : chart->series()) {
