@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using velkaro::NumberFormat;
 using namespace velkaro::planner;
 
@@ -15,6 +17,10 @@ struct Refusal {
     std::string bytes;
     int line;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.why;
+}
 
 class RefusedRunsFile : public testing::TestWithParam<Refusal> {};
 
