@@ -26,7 +26,7 @@ RunsTab::RunsTab(const Context& context, std::function<RunSetup()> setup, QWidge
     runs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(runs, 1);
     problem = new QLabel(this);
-    problem->setAccessibleName(QStringLiteral("Hinweis"));
+    problem->setAccessibleName(text(t::kHint));
     QPalette red = problem->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     problem->setPalette(red);

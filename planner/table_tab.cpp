@@ -105,7 +105,7 @@ void TableTab::buildControls() {
     layout->addWidget(fromMotorList, 2, 5);
 
     problem = new QLabel(this);
-    problem->setAccessibleName(QStringLiteral("Hinweis"));
+    problem->setAccessibleName(text(t::kHint));
     QPalette red = problem->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     problem->setPalette(red);

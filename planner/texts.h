@@ -38,6 +38,7 @@ inline const char* const kCupped = QT_TRANSLATE_NOOP("Planner", "Cup-Propeller")
 inline const char* const kUnit = QT_TRANSLATE_NOOP("Planner", "Einheit");
 inline const char* const kKnots = QT_TRANSLATE_NOOP("Planner", "Knoten");
 inline const char* const kFromMotorList = QT_TRANSLATE_NOOP("Planner", "Aus Motorliste…");
+inline const char* const kHint = QT_TRANSLATE_NOOP("Planner", "Hinweis");
 inline const char* const kSpeeds = QT_TRANSLATE_NOOP("Planner", "Geschwindigkeiten");
 inline const char* const kExportCsv = QT_TRANSLATE_NOOP("Planner", "CSV exportieren…");
 inline const char* const kPrint = QT_TRANSLATE_NOOP("Planner", "Drucken…");
@@ -98,8 +99,6 @@ inline const char* const kPdfFilter =
     QT_TRANSLATE_NOOP("Planner", "PDF-Dateien (*.pdf)|*.pdf|Alle Dateien|*.*");
 inline const char* const kPngFilter =
     QT_TRANSLATE_NOOP("Planner", "PNG-Bilder (*.png)|*.png|Alle Dateien|*.*");
-inline const char* const kPmdFilter =
-    QT_TRANSLATE_NOOP("Planner", "Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*");
 } // namespace t
 
 } // namespace velkaro::planner

@@ -76,6 +76,10 @@
         <translation>From motor list…</translation>
     </message>
     <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
         <source>Geschwindigkeiten</source>
         <translation>Speeds</translation>
     </message>
@@ -258,10 +262,6 @@
     <message>
         <source>PNG-Bilder (*.png)|*.png|Alle Dateien|*.*</source>
         <translation>PNG pictures (*.png)|*.png|All files|*.*</translation>
-    </message>
-    <message>
-        <source>Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*</source>
-        <translation>Propeller motor data (*.pmd)|*.pmd|All files|*.*</translation>
     </message>
 </context>
 </TS>
