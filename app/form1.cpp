@@ -1,7 +1,7 @@
 #include "app/form1.h"
 
-#include "calc/file_commands.h"
-#include "datafile/commands/pmd_commands.h"
+#include "commands/file_commands.h"
+#include "app/pmd_commands.h"
 #include "platform/exceptions.h"
 #include "platform/qt/application.h"
 #include "platform/qt/style.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/calculator.h"
-#include "calc/window_texts.h"
+#include "commands/calculator.h"
+#include "commands/window_texts.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/forms.h"
 #include "windows/window_set.h"
@@ -30,51 +30,51 @@ struct WebLink {
 
 // The main window: the entry fields, the results, the menu and the buttons
 // that open the reference windows. It owns the calculator; its four commands
-// run on its texts (calc/), and it shows the texts they return.
+// run on its texts (commands/), and it shows the texts they return.
 class TForm1 : public TForm {
   public:
     TForm1(TApplication& application, const WindowSet& windows, const WebLink& link);
 
-    TImage* Image1;
-    TLinkText* StaticText4;
-    QCheckBox* CheckBox1;
-    QLabel* Label14;
-    QLineEdit* Edit4;
-    QLabel* Label1;
-    QLineEdit* Edit3;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QLabel* Label3;
-    QLineEdit* Edit2;
-    QLabel* Label4;
-    QLineEdit* Edit5;
-    QLabel* Label16;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label13;
-    QLabel* Label9;
-    TStaticText* StaticText1;
-    QLabel* Label10;
-    TStaticText* StaticText2;
-    QLabel* Label12;
-    TStaticText* StaticText3;
-    QLabel* Label11;
-    TStaticText* StaticText5;
-    QLabel* Label6;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    TImage* Image1;           // the banner picture
+    TLinkText* StaticText4;   // the web link
+    QCheckBox* CheckBox1;     // propeller with cup: 4.2 km/h more
+    QLabel* Label14;          // "confirm every change with Neu berechnen"
+    QLineEdit* Edit4;         // pitch, inches
+    QLabel* Label1;           // its caption
+    QLineEdit* Edit3;         // gear ratio, engine turns per propeller turn
+    QLabel* Label2;           // its caption
+    QLineEdit* Edit1;         // engine speed, rpm
+    QLabel* Label3;           // its caption
+    QLineEdit* Edit2;         // slip, percent
+    QLabel* Label4;           // its caption
+    QLineEdit* Edit5;         // GPS-measured speed, km/h
+    QLabel* Label16;          // its unit, "kmh"
+    QLabel* Label7;           // GPS speed, caption line 1
+    QLabel* Label8;           // GPS speed, caption line 2
+    QLabel* Label13;          // GPS speed, caption line 3
+    QLabel* Label9;           // GPS speed, caption line 4
+    TStaticText* StaticText1; // boat speed, km/h
+    QLabel* Label10;          // its unit
+    TStaticText* StaticText2; // boat speed, mph
+    QLabel* Label12;          // its unit
+    TStaticText* StaticText3; // boat speed, knots
+    QLabel* Label11;          // its unit
+    TStaticText* StaticText5; // real slip from the GPS speed, percent
+    QLabel* Label6;           // its unit
+    QPushButton* Button1;     // the motor list (Form6)
+    QPushButton* Button2;     // the boat type (Form9)
 
     QMenuBar* MainMenu1;
-    QMenu* Menu1;
-    QAction* Laden1;
-    QAction* Speichern1;
-    QAction* InfoszurBenutzungdesProgramms1;
-    QAction* infosberPropeller1;
-    QAction* VersionsGeschichte1;
-    QAction* Ende1;
-    QMenu* Berechnen1;
-    QAction* SpeedmitohneSchlupf1;
-    QAction* Schlupf1;
+    QMenu* Menu1;                            // "Menu": the files, the information windows, the end
+    QAction* Laden1;                         // load a .pmd file into Edit1 to Edit5
+    QAction* Speichern1;                     // save Edit1 to Edit5 as a .pmd file
+    QAction* InfoszurBenutzungdesProgramms1; // opens the propeller information (Form3)
+    QAction* infosberPropeller1;             // opens the usage information (Form2)
+    QAction* VersionsGeschichte1;            // opens the version history (Form5)
+    QAction* Ende1;                          // ends the program
+    QMenu* Berechnen1;                       // the calculation menu
+    QAction* SpeedmitohneSchlupf1;           // "Neu berechnen": the speed command
+    QAction* Schlupf1;                       // "Schlupf berechnen": the slip command
 
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);

@@ -1,5 +1,5 @@
 #include "calc/speed_core.h"
-#include "calc/window_texts.h"
+#include "commands/window_texts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "calc/speed_core.h"
 #include "platform/math_failure.h"
-#include "platform/numtext.h"
 
 #include <optional>
-#include <string>
 
 namespace velkaro {
-
-enum class SpeedUnit { kmh, mph, knots };
 
 // The quantity a solve looks for; the speed itself is what the speed command
 // gives, so it is not solved here.
@@ -52,14 +49,5 @@ struct Solution {
 //   pitch 21, gear 2, rpm 5600, 72 km/h     -> slip 19.6529005302909
 //   pitch 21, gear 2, rpm 5500, slip 100    -> MathFailure::divisionByZero
 Solution solve(const SolveQuestion& question);
-
-// Why a solved value makes no sense as an input of the speed command, or
-// nothing when it does: a slip outside 0 to 100 %, a pitch, gear ratio or
-// engine speed that is negative or zero (the speed command would put its
-// default in place of a zero).
-//   Unknown::slip, -3.5   -> "slip -3.5 % lies outside 0 to 100 %"
-//   Unknown::pitch, 0     -> "pitch 0 is not above zero"
-std::optional<std::string> implausibility(Unknown unknown, double value,
-                                          const NumberFormat& format);
 
 } // namespace velkaro

@@ -5,6 +5,9 @@
 
 namespace velkaro {
 
+// The units of the speed command's results.
+enum class SpeedUnit { kmh, mph, knots };
+
 // The speed command's inputs as numbers.
 struct SpeedSetup {
     double pitchInches = 0;

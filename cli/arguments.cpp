@@ -1,18 +1,12 @@
 #include "cli/arguments.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string_view>
 
 namespace velkaro {
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kValueOptions = {
-    "pitch",  "gear",      "rpm", "slip", "gps", "unit",
-    "format", "max-cells", "kmh", "mph",  "kn",  "decimal-separator"};
-constexpr std::array<std::string_view, 1> kFlags = {"cup"};
 
 template <class List> bool contains(const List& list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();
@@ -56,7 +50,13 @@ char parseDecimalSeparator(const std::string& text) {
     return text[0];
 }
 
-Arguments parseArguments(const std::vector<std::string>& args) {
+Arguments parseArguments(const std::vector<std::string>& args,
+                         const std::vector<const CommandOptions*>& commands) {
+    const auto takenBySome = [&](const std::string& name, auto member) {
+        return std::any_of(commands.begin(), commands.end(), [&](const CommandOptions* command) {
+            return contains(command->*member, name);
+        });
+    };
     Arguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -73,9 +73,9 @@ Arguments parseArguments(const std::vector<std::string>& args) {
             continue;
         }
         const std::string name = arg.substr(2);
-        if (contains(kFlags, name)) {
+        if (takenBySome(name, &CommandOptions::flags)) {
             parsed.flags.push_back(name);
-        } else if (contains(kValueOptions, name)) {
+        } else if (name == "decimal-separator" || takenBySome(name, &CommandOptions::values)) {
             if (i + 1 >= args.size()) {
                 throw UsageError(arg + " needs a value");
             }
@@ -92,23 +92,22 @@ Arguments parseArguments(const std::vector<std::string>& args) {
     return parsed;
 }
 
-void checkOptions(const Arguments& args, std::initializer_list<const char*> values,
-                  std::initializer_list<const char*> flags, std::size_t positional) {
+void checkOptions(const Arguments& args, const CommandOptions& options) {
     const auto refuse = [&](const std::string& name) {
         throw UsageError("--" + name + " does not go with " + args.command);
     };
     for (const auto& [name, value] : args.values) {
-        if (std::find(values.begin(), values.end(), name) == values.end()) {
+        if (!contains(options.values, name)) {
             refuse(name);
         }
     }
     for (const auto& flag : args.flags) {
-        if (std::find(flags.begin(), flags.end(), flag) == flags.end()) {
+        if (!contains(options.flags, flag)) {
             refuse(flag);
         }
     }
-    if (args.positional.size() > positional) {
-        throw UsageError("unexpected argument " + args.positional[positional]);
+    if (args.positional.size() > options.positional) {
+        throw UsageError("unexpected argument " + args.positional[options.positional]);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,14 +34,21 @@ struct Arguments {
     bool has(const std::string& flag) const;
 };
 
-// Throws UsageError for an unknown option, an option without its value and
-// a decimal separator that cannot be one.
-Arguments parseArguments(const std::vector<std::string>& args);
+// What a command takes: options with a value, flags, and at most
+// `positional` other arguments.
+struct CommandOptions {
+    std::vector<std::string> values, flags;
+    std::size_t positional = 0;
+};
+
+// Throws UsageError for an option that no command in `commands` takes, an
+// option without its value and a decimal separator that cannot be one.
+Arguments parseArguments(const std::vector<std::string>& args,
+                         const std::vector<const CommandOptions*>& commands);
 
 // Throws UsageError for an option or flag the command does not take, and
-// for more other arguments than `positional`.
-void checkOptions(const Arguments& args, std::initializer_list<const char*> values,
-                  std::initializer_list<const char*> flags, std::size_t positional);
+// for more other arguments than it takes.
+void checkOptions(const Arguments& args, const CommandOptions& options);
 
 // The decimal separator given on the command line: one ASCII punctuation
 // character other than the signs, since a digit, a letter (the exponent's

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "calc/calculator.h"
 #include "cli/arguments.h"
+#include "commands/calculator.h"
 #include "platform/numtext.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velkaro {
 
-// The commands of velkaro-cli. Each returns the exit status: 0, or 1 when
-// the window would have shown a warning or an error box (their texts go to
-// `err`); a malformed command line throws UsageError.
+// The commands of velkaro-cli, called once their options are checked. Each
+// returns the exit status: 0, or 1 when the window would have shown a
+// warning or an error box (their texts go to `err`); a malformed command
+// line throws UsageError.
 int runSpeed(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err);
 int runSlip(const Arguments& args, const NumberFormat& format, std::ostream& out,
@@ -22,8 +24,22 @@ int runTable(const Arguments& args, const NumberFormat& format, std::ostream& ou
 int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err);
 
-// The help text of a command, or nothing for an unknown command.
-std::optional<std::string> commandHelp(const std::string& command);
+// One command of velkaro-cli: its name, what it takes, what runs it and its
+// help. The table drives the parsing, the option checks, the dispatch and
+// `COMMAND --help`; a new command is one more entry.
+struct CliCommand {
+    const char* name;
+    CommandOptions options;
+    int (*run)(const Arguments& args, const NumberFormat& format, std::istream& in,
+               std::ostream& out, std::ostream& err);
+    const char* help;
+};
+
+const std::vector<CliCommand>& cliCommands();
+// The command of that name, or nullptr.
+const CliCommand* cliCommand(const std::string& name);
+// `velkaro-cli --help`, and what a command line without a command shows.
+extern const char* const kGeneralHelp;
 
 // Reports the window's warning and error box texts, as "Warning: ..." and
 // "Error: ..." lines.

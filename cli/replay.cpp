@@ -1,7 +1,8 @@
 #include "cli/replay.h"
 
-#include "calc/file_commands.h"
-#include "calc/window_texts.h"
+#include "commands/file_commands.h"
+#include "commands/json_text.h"
+#include "commands/window_texts.h"
 #include "platform/exceptions.h"
 #include "platform/file_name.h"
 
@@ -151,10 +152,6 @@ std::optional<std::string> choose(Program& program, const Step& step, const Warn
         return errorBoxText(e.what());
     }
     return std::nullopt;
-}
-
-json textOrNull(const std::optional<std::string>& text) {
-    return text ? json(*text) : json(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "calc/solve.h"
-#include "calc/window_texts.h"
 #include "cli/commands.h"
+#include "commands/solve_texts.h"
+#include "commands/speed_units.h"
 #include "platform/exceptions.h"
 
 #include <array>
@@ -22,16 +23,6 @@ constexpr std::array<Quantity, 4> kInputs = {{{"pitch", "pitch        ", " in"},
                                               {"rpm", "engine speed ", " rpm"},
                                               {"slip", "slip         ", " %"}}};
 
-struct SpeedOption {
-    const char* option;
-    const char* unit;
-    SpeedUnit speedUnit;
-};
-
-constexpr std::array<SpeedOption, 3> kSpeeds = {{{"kmh", " km/h", SpeedUnit::kmh},
-                                                 {"mph", " mph", SpeedUnit::mph},
-                                                 {"kn", " knots", SpeedUnit::knots}}};
-
 double number(const std::string& option, const std::string& text, const NumberFormat& format) {
     try {
         return StrToFloat(text, format);
@@ -44,9 +35,8 @@ double number(const std::string& option, const std::string& text, const NumberFo
 
 int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err) {
-    checkOptions(args, {"pitch", "gear", "rpm", "slip", "kmh", "mph", "kn"}, {"cup"}, 0);
-    std::vector<const SpeedOption*> speeds;
-    for (const auto& speed : kSpeeds) {
+    std::vector<const SpeedUnitTexts*> speeds;
+    for (const auto& speed : kSpeedUnits) {
         if (args.one(speed.option)) {
             speeds.push_back(&speed);
         }
@@ -75,7 +65,7 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
 
     SolveQuestion question;
     question.cupped = args.has("cup");
-    question.unit = speeds[0]->speedUnit;
+    question.unit = speeds[0]->unit;
     question.speed = number(speeds[0]->option, *args.one(speeds[0]->option), format);
     const std::array<std::pair<Unknown, double*>, 4> fields = {
         {{Unknown::pitch, &question.pitch},
@@ -99,7 +89,7 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
             out << kInputs[i].label << FloatToStr(values[i], format) << kInputs[i].unit << "\n";
         }
     }
-    out << "speed        " << FloatToStr(inUse.speed, format) << speeds[0]->unit
+    out << "speed        " << FloatToStr(inUse.speed, format) << " " << speeds[0]->name
         << (inUse.cupped ? ", with cup" : "") << "\n";
     Reporter reporter(err);
     if (solution.failure != MathFailure::none) {

@@ -1,6 +1,6 @@
 #include "calc/gps_runs.h"
-#include "calc/window_texts.h"
 #include "cli/commands.h"
+#include "commands/window_texts.h"
 #include "platform/exceptions.h"
 
 #include <ostream>
@@ -97,7 +97,6 @@ int runSlipOfMean(const std::vector<std::string>& runs, WindowTexts texts,
 
 int runSpeed(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err) {
-    checkOptions(args, {"pitch", "gear", "rpm", "slip"}, {"cup"}, 0);
     WindowTexts texts = textsFrom(args);
     Calculator calculator;
     Reporter reporter(err);
@@ -115,7 +114,6 @@ int runSpeed(const Arguments& args, const NumberFormat& format, std::ostream& ou
 // The slip needs a speed command first, for the theoretical speed.
 int runSlip(const Arguments& args, const NumberFormat& format, std::ostream& out,
             std::ostream& err) {
-    checkOptions(args, {"pitch", "gear", "rpm", "gps"}, {"cup"}, 0);
     WindowTexts texts = textsFrom(args);
     const auto runs = args.all("gps");
     if (runs.size() > 1) {

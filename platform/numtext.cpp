@@ -210,9 +210,10 @@ std::optional<double> shortDecimal(const NumberText& number) {
     return number.negative ? -size : size;
 }
 
-// The exponent for the general reading; one of more digits than any value can use is
-// clamped: beyond this bound every text rounds to zero or lies beyond the
-// range anyway. Writes into `out` and returns the end.
+// The exponent's digits for the general reading, clamped to a bound that no
+// value can use (beyond it every text rounds to zero or lies beyond the
+// range anyway), so that a long run of exponent digits costs nothing.
+// Writes into `out` and returns the end.
 char* clampedExponent(std::string_view digits, std::size_t mantissaDigits, char* out, char* end) {
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string_view::npos) {

@@ -129,13 +129,6 @@ TImage::TImage(QWidget* parent, const char* name, const QRect& geometry, bool pr
     place(this, name, geometry);
 }
 
-void TImage::setPicture(const QImage& picture) {
-    picture_ = picture;
-    jpeg_.clear();
-    decoded_ = Decoded::Whole;
-    update();
-}
-
 void TImage::setJpeg(const QByteArray& bytes) {
     picture_ = QImage();
     jpeg_ = bytes;

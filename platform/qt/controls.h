@@ -82,7 +82,6 @@ class TImage : public QWidget {
   public:
     TImage(QWidget* parent, const char* name, const QRect& geometry, bool proportional,
            bool center);
-    void setPicture(const QImage& picture);
     // A built-in JPEG picture (libjpeg), decoded when first painted or asked
     // for; painting decodes only the rows the control shows. Bytes that are
     // no picture leave the control empty.

@@ -69,10 +69,6 @@ class TForm : public QWidget {
 
     bool isShownModally() const { return modalLoop_ != nullptr; }
 
-    // The window that showed this one modally (the main window, or Form3 for
-    // Form4), while it is shown; the window manager keeps this one above it.
-    TForm* modalOwner() const { return owner_; }
-
     // Puts the main menu bar above the client area; the window grows by its
     // height, as a menu bar is not part of the designed client area.
     void setMenuBar(QMenuBar* menuBar);

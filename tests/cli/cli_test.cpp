@@ -137,15 +137,17 @@ TEST(Table, TextLayoutAndRanges) {
 
 TEST(Table, TitleNamesTheGivenTextsWhenCellsUseDifferentValues) {
     // Letters in the pitch stop the conversion before the gear ratio, so
-    // that cell runs with the default 2 and the other with 2.07.
+    // that cell runs with the default 2 and the other with 2.07; it is
+    // marked as computed from the defaults.
     const Outcome run =
         cli({"table", "--pitch", "abc,21", "--gear", "2.07", "--rpm", "5500", "--unit", "kmh"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "Boat speed by engine speed in rpm (rows) and pitch in inches (columns)\n"
                        "\n"
                        "km/h at gear ratio 2.07, slip 0 %, no cup\n"
-                       "rpm \\ pitch    abc     21\n"
-                       "       5500  14.48  85.03\n");
+                       "rpm \\ pitch     abc     21\n"
+                       "       5500  14.48*  85.03\n"
+                       "* an input is no number: defaults stand in from it on, as in the window\n");
 }
 
 TEST(Table, ListsMixTextsAndRanges) {

@@ -1,4 +1,4 @@
-#include "calc/calculator.h"
+#include "commands/calculator.h"
 
 #include <gtest/gtest.h>
 
@@ -164,9 +164,9 @@ TEST(SpeedCommand, EmptyFieldAndOutOfRangeNumberWarn) {
     for (const char* text : {"", "1e309", "1,5"}) {
         Calculator calculator;
         WarningLog log;
-        calculator.speed({"21", "2", "5500", text}, false, log.warn(), kPoint);
+        const auto result = calculator.speed({"21", "2", "5500", text}, false, log.warn(), kPoint);
         EXPECT_EQ(log.texts.size(), 1u) << text;
-        EXPECT_EQ(calculator.state().setup.slipPercent, 0.0) << text;
+        EXPECT_EQ(result.outputs.fieldsInUse.slip, "0") << text;
     }
 }
 
@@ -177,7 +177,8 @@ TEST(SpeedCommand, OverflowKeepsFieldsWrittenAndResultsAbsent) {
     EXPECT_EQ(result.failure, "Floating point overflow");
     EXPECT_EQ(result.outputs.fieldsInUse.pitch, "1E308");
     EXPECT_FALSE(result.outputs.speeds);
-    EXPECT_EQ(calculator.state().speed.pitchFactor, 0.0);
+    // No theoretical speed was stored: the slip command still has none.
+    EXPECT_EQ(calculator.slip("40", log.warn(), kPoint).failure, "Floating point division by zero");
 }
 
 TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
@@ -186,8 +187,10 @@ TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
     const auto result = calculator.speed({"1e200", "1", "1e100", "0"}, false, log.warn(), kPoint);
     EXPECT_EQ(result.failure, "Invalid floating point operation");
     EXPECT_FALSE(result.outputs.speeds);
-    EXPECT_EQ(calculator.state().speed.realKmh, calculator.state().speed.theoreticalKmh);
-    EXPECT_GT(calculator.state().speed.realKmh, 1e290);
+    // The steps before the rounding stored their values (the unrounded real
+    // speed itself: see ComputeSpeed in the core's tests): a slip of the
+    // theoretical 1.524E297 km/h at 0 km/h is 100 %.
+    EXPECT_EQ(calculator.slip("0", log.warn(), kPoint).outputs.computedSlip, "100");
 }
 
 struct SlipCase {
@@ -279,8 +282,12 @@ TEST(SlipCommand, BeforeAnySpeedCommandFails) {
     Calculator calculator;
     WarningLog log;
     calculator.slip("40", log.warn(), kPoint);
-    EXPECT_EQ(calculator.state().slip.gpsKmh, 40.0);
-    EXPECT_EQ(calculator.state().slip.speedDifferenceKmh, -40.0);
+    // The failed command kept the GPS speed: letters after a speed command
+    // reuse it, as in the worked example "slower than theory".
+    calculator.speed({"21", "2", "5500", "10"}, false, log.warn(), kPoint);
+    const auto result = calculator.slip("letters", log.warn(), kPoint);
+    EXPECT_EQ(result.outputs.gpsSpeed, "40");
+    EXPECT_EQ(result.outputs.computedSlip, "54.55");
 }
 
 } // namespace

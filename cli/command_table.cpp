@@ -1,14 +1,36 @@
 #include "cli/commands.h"
+#include "cli/replay.h"
 
-#include <map>
+#include <fstream>
 
 namespace velkaro {
 
 namespace {
 
-const std::map<std::string, std::string>& helpTexts() {
-    static const std::map<std::string, std::string> texts = {
-        {"", R"(Usage: velkaro-cli [--decimal-separator C] COMMAND [OPTIONS]
+int runReplayCommand(const Arguments& args, const NumberFormat& format, std::istream& in,
+                     std::ostream& out, std::ostream& err) {
+    if (args.positional.empty()) {
+        return runReplay(in, out, err, format);
+    }
+    std::ifstream file(args.positional[0]);
+    if (!file) {
+        err << "velkaro-cli replay: cannot open " << args.positional[0] << "\n";
+        return 2;
+    }
+    return runReplay(file, out, err, format);
+}
+
+// The commands without standard input take it all the same, so that one
+// signature fits the table.
+template <int (*run)(const Arguments&, const NumberFormat&, std::ostream&, std::ostream&)>
+int withoutInput(const Arguments& args, const NumberFormat& format, std::istream&,
+                 std::ostream& out, std::ostream& err) {
+    return run(args, format, out, err);
+}
+
+} // namespace
+
+const char* const kGeneralHelp = R"(Usage: velkaro-cli [--decimal-separator C] COMMAND [OPTIONS]
 
 Boat speed and propeller slip, computed exactly as the Velkaro window does.
 
@@ -31,8 +53,14 @@ Numbers are written with the decimal separator; a missing value counts as 0,
 as in a freshly started window. When the window would show a warning or an
 error box, its text goes to standard error and the exit status is 1. A
 malformed command line exits with status 2.
-)"},
-        {"speed", R"(Usage: velkaro-cli speed --pitch P --gear G --rpm R --slip S [--cup]
+)";
+
+const std::vector<CliCommand>& cliCommands() {
+    static const std::vector<CliCommand> commands = {
+        {"speed",
+         {{"pitch", "gear", "rpm", "slip"}, {"cup"}, 0},
+         &withoutInput<runSpeed>,
+         R"(Usage: velkaro-cli speed --pitch P --gear G --rpm R --slip S [--cup]
 
 The window's "Neu berechnen": prints the values in use (a pitch, gear ratio or
 engine speed of 0 becomes 19, 2 or 1000) and the boat speed in km/h, mph and
@@ -40,7 +68,10 @@ knots. --cup adds the cup bonus of 4.2 km/h. A missing value counts as 0.
 
   velkaro-cli speed --pitch 21 --gear 2 --rpm 5500 --slip 10
 )"},
-        {"slip", R"(Usage: velkaro-cli slip --pitch P --gear G --rpm R [--cup] --gps V [--gps V ...]
+        {"slip",
+         {{"pitch", "gear", "rpm", "gps"}, {"cup"}, 0},
+         &withoutInput<runSlip>,
+         R"(Usage: velkaro-cli slip --pitch P --gear G --rpm R [--cup] --gps V [--gps V ...]
 
 The window's "Neu berechnen", then "Schlupf berechnen": the real slip of the
 propeller for a GPS-measured speed V in km/h.
@@ -53,7 +84,10 @@ is what the window shows with the mean typed into the GPS field.
 
   velkaro-cli slip --pitch 21 --gear 2 --rpm 5500 --gps 37.5 --gps 42.5
 )"},
-        {"table", R"(Usage: velkaro-cli table --pitch LIST --rpm LIST [--gear LIST] [--slip LIST]
+        {"table",
+         {{"pitch", "gear", "rpm", "slip", "unit", "format", "max-cells"}, {"cup"}, 0},
+         &withoutInput<runTable>,
+         R"(Usage: velkaro-cli table --pitch LIST --rpm LIST [--gear LIST] [--slip LIST]
                          [--cup] [--unit LIST] [--format F] [--max-cells N]
 
 The speed command over every combination of the values. A LIST is items
@@ -77,7 +111,10 @@ is always complete.
 
   velkaro-cli table --pitch 17:25:2 --rpm 4500:6000:250 --gear 2 --slip 10 --unit kmh
 )"},
-        {"solve", R"(Usage: velkaro-cli solve [--pitch P] [--gear G] [--rpm R] [--slip S]
+        {"solve",
+         {{"pitch", "gear", "rpm", "slip", "kmh", "mph", "kn"}, {"cup"}, 0},
+         &withoutInput<runSolve>,
+         R"(Usage: velkaro-cli solve [--pitch P] [--gear G] [--rpm R] [--slip S]
                          [--kmh V | --mph V | --kn V] [--cup]
 
 Give four of pitch, gear ratio, engine speed, slip and speed (in one unit);
@@ -93,24 +130,26 @@ speed, solve is the speed command.
 
   velkaro-cli solve --pitch 21 --gear 2 --rpm 5600 --kmh 72
 )"},
-        {"replay", R"(Usage: velkaro-cli replay [FILE]
+        {"replay",
+         {{}, {}, 1},
+         &runReplayCommand,
+         R"(Usage: velkaro-cli replay [FILE]
 
 Plays JSON Lines of window steps from FILE (or standard input) and prints one
 JSON line of what the window shows after each; see the README. A malformed
 line ends the run with exit status 2.
 )"},
     };
-    return texts;
+    return commands;
 }
 
-} // namespace
-
-std::optional<std::string> commandHelp(const std::string& command) {
-    const auto it = helpTexts().find(command);
-    if (it == helpTexts().end()) {
-        return std::nullopt;
+const CliCommand* cliCommand(const std::string& name) {
+    for (const CliCommand& command : cliCommands()) {
+        if (name == command.name) {
+            return &command;
+        }
     }
-    return it->second;
+    return nullptr;
 }
 
 } // namespace velkaro

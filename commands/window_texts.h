@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/calculator.h"
+#include "commands/calculator.h"
 
 #include <optional>
 #include <string>

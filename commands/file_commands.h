@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc/window_texts.h"
+#include "commands/window_texts.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
-#include "calc/calculator.h"
 #include "calc/solve.h"
+#include "commands/calculator.h"
+#include "commands/solve_texts.h"
 #include "platform/exceptions.h"
 
 #include <gtest/gtest.h>

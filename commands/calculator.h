@@ -74,8 +74,6 @@ class Calculator {
     CommandResult<SlipOutputs> slip(const std::string& gpsSpeed, const Warn& warn,
                                     const NumberFormat& format);
 
-    const CalculatorState& state() const { return state_; }
-
   private:
     CalculatorState state_;
 };

@@ -1,4 +1,4 @@
-#include "calc/window_texts.h"
+#include "commands/window_texts.h"
 
 namespace velkaro {
 

@@ -1,4 +1,4 @@
-#include "calc/calculator.h"
+#include "commands/calculator.h"
 
 #include "platform/exceptions.h"
 #include "platform/extended.h"

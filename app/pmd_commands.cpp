@@ -1,6 +1,6 @@
-#include "datafile/commands/pmd_commands.h"
+#include "app/pmd_commands.h"
 
-#include "calc/file_commands.h"
+#include "commands/file_commands.h"
 #include "platform/qt/file_dialogs.h"
 
 namespace velkaro {

@@ -1,4 +1,4 @@
-#include "calc/file_commands.h"
+#include "commands/file_commands.h"
 
 #include "datafile/pmd_file.h"
 

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/numtext.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace velkaro {
+
+// The four axes of a table of speed commands: gear ratios and slips make the
+// blocks, engine speeds and pitches the rows and columns of a block.
+enum class TableAxisKind { gearRatio, slip, engineRpm, pitch };
+
+// Why an axis or a grid is refused (texts: see commands/table_texts.h).
+enum class TableGridProblem {
+    rangeNotThreeParts, // "17:25"
+    rangeNotNumbers,    // "4000:x:250"
+    stepNotAboveZero,   // "4000:6000:0"
+    fromAboveTo,        // "6000:4000:250"
+    tooManyCells,       // more cells than the limit allows
+};
+
+struct TableGridError : std::runtime_error {
+    TableGridError(TableAxisKind axis, std::string item, TableGridProblem problem,
+                   double cells = 0);
+    TableAxisKind axis;
+    std::string item; // the malformed item; empty for tooManyCells
+    TableGridProblem problem;
+    double cells; // the grid's cell count, for tooManyCells
+};
+
+// One axis: items, each an entry field's text (used as it is, number or not)
+// or a range FROM:TO:STEP, which stands for FROM, FROM+STEP, ... up to TO
+// (a TO that the steps reach up to rounding counts, as in 0.7:1:0.1). The
+// items are walked as they are needed: a range is never expanded into a list.
+//   values {"4000:5000:500,5600"}, separator '.' -> 4000, 4500, 5000, 5600
+//   values {"0.7:1:0.1"}                         -> 0.7, 0.8, 0.9, 1
+//   values {}                                    -> 0 (a fresh window's field)
+class TableAxis {
+  public:
+    // `values` are the lists given for the axis, each split by
+    // tableListSeparator(format). Throws TableGridError for a malformed range.
+    TableAxis(TableAxisKind kind, const std::vector<std::string>& values,
+              const NumberFormat& format);
+
+    TableAxisKind kind() const { return kind_; }
+    // A double, so that a huge range is counted (and refused) before it is walked.
+    double count() const { return count_; }
+
+    // Calls visit(text) for each value in order, a range's values as
+    // FloatToStr writes them.
+    template <class Visit> void forEach(Visit&& visit) const;
+    // The value at `index` (below count()), without walking the ones before.
+    std::string at(std::size_t index) const;
+
+  private:
+    struct Range {
+        double from, step, count;
+    };
+    using Item = std::variant<std::string, Range>;
+
+    std::string rangeValue(const Range& range, double i) const;
+
+    TableAxisKind kind_;
+    NumberFormat format_;
+    std::vector<Item> items_; // as given: one entry per item, not per value
+    double count_ = 0;
+};
+
+// "," between list items, or ";" when the decimal separator is ",".
+char tableListSeparator(const NumberFormat& format);
+
+inline constexpr std::size_t kDefaultMaxTableCells = 10000;
+
+// The lists given for each axis (an axis given no list is {"0"}).
+struct TableGridInput {
+    std::vector<std::string> gearRatios, slips, engineRpms, pitches;
+    bool cupped = false;
+};
+
+// A grid of speed commands, each a fresh calculator's (see commands/table.h
+// for the cells).
+struct TableGrid {
+    TableAxis gearRatios, slips, engineRpms, pitches;
+    bool cupped = false;
+
+    double cellCount() const;
+};
+
+// The axes checked in the order gear ratios, slips, engine speeds, pitches;
+// then a grid of more than `maxCells` cells is refused before any is built.
+//   {pitches {"1:100:1"}, engineRpms {"1:101:1"}}, 10000 -> throws tooManyCells, cells 10100
+TableGrid makeTableGrid(const TableGridInput& input, std::size_t maxCells,
+                        const NumberFormat& format);
+
+template <class Visit> void TableAxis::forEach(Visit&& visit) const {
+    for (const Item& item : items_) {
+        if (const auto* text = std::get_if<std::string>(&item)) {
+            visit(*text);
+            continue;
+        }
+        const Range& range = std::get<Range>(item);
+        for (double i = 0; i < range.count; ++i) {
+            visit(rangeValue(range, i));
+        }
+    }
+}
+
+} // namespace velkaro
