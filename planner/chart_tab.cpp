@@ -34,7 +34,7 @@ QList<QPointF> columnPoints(const SpeedTable& table, std::size_t pitch,
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(table.rpms.size()));
     for (std::size_t rpm = 0; rpm < table.rpms.size(); ++rpm) {
-        const TableCell& cell = table.at(rpm, pitch);
+        const PlannerCell& cell = table.at(rpm, pitch);
         if (!cell.speed) {
             continue;
         }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/planner_core.h"
 
-#include "calc/calculator.h"
 #include "calc/gps_runs.h"
-#include "calc/window_texts.h"
-#include "cli/commands.h"
-#include "cli/table_grid.h"
+#include "calc/table_grid.h"
+#include "commands/calculator.h"
+#include "commands/solve_texts.h"
+#include "commands/speed_units.h"
+#include "commands/table.h"
+#include "commands/window_texts.h"
 #include "platform/exceptions.h"
 
 #include <sstream>
@@ -14,28 +16,13 @@ namespace velkaro::planner {
 
 namespace {
 
-const char* unitOption(SpeedUnit unit) {
-    switch (unit) {
-    case SpeedUnit::mph:
-        return "mph";
-    case SpeedUnit::knots:
-        return "kn";
-    case SpeedUnit::kmh:
-        break;
+const SpeedUnitTexts& unitTexts(SpeedUnit unit) {
+    for (const SpeedUnitTexts& texts : kSpeedUnits) {
+        if (texts.unit == unit) {
+            return texts;
+        }
     }
-    return "kmh";
-}
-
-std::string WindowTexts::*unitField(SpeedUnit unit) {
-    switch (unit) {
-    case SpeedUnit::mph:
-        return &WindowTexts::StaticText2;
-    case SpeedUnit::knots:
-        return &WindowTexts::StaticText3;
-    case SpeedUnit::kmh:
-        break;
-    }
-    return &WindowTexts::StaticText1;
+    return kSpeedUnits.front();
 }
 
 bool isNumber(const std::string& text, const NumberFormat& format) {
@@ -47,63 +34,62 @@ bool isNumber(const std::string& text, const NumberFormat& format) {
     }
 }
 
-Arguments tableArguments(const TableInputs& inputs) {
-    Arguments args;
-    args.command = "table";
-    args.values = {{"pitch", inputs.pitches},
-                   {"gear", inputs.gearRatio},
-                   {"rpm", inputs.rpmFrom + ":" + inputs.rpmTo + ":" + inputs.rpmStep},
-                   {"slip", inputs.slip},
-                   {"unit", unitOption(inputs.unit)}};
-    if (inputs.cupped) {
-        args.flags.push_back("cup");
+TableField fieldOf(TableAxisKind axis, TableGridProblem problem) {
+    switch (axis) {
+    case TableAxisKind::gearRatio:
+        return TableField::gearRatio;
+    case TableAxisKind::slip:
+        return TableField::slip;
+    case TableAxisKind::engineRpm:
+        return problem == TableGridProblem::stepNotAboveZero ? TableField::rpmStep
+                                                             : TableField::rpmTo;
+    case TableAxisKind::pitch:
+        break;
     }
-    return args;
+    return TableField::pitches;
 }
 
-// The grid's axes, or the field at fault.
-std::variant<Grid, InputProblem> gridOf(const TableInputs& inputs, const NumberFormat& format) {
+// The grid of the inputs, or the field at fault.
+std::variant<TableGrid, InputProblem> gridOf(const TableInputs& inputs,
+                                             const NumberFormat& format) {
     const std::array<std::pair<TableField, const std::string*>, 3> rpmFields = {
         {{TableField::rpmFrom, &inputs.rpmFrom},
          {TableField::rpmTo, &inputs.rpmTo},
          {TableField::rpmStep, &inputs.rpmStep}}};
     for (const auto& [field, text] : rpmFields) {
         if (!isNumber(*text, format)) {
-            return InputProblem{field, InputProblem::Why::noNumber, {}};
+            return InputProblem{field, InputProblem::Why::noNumber, {}, 0};
         }
     }
-    Grid grid;
+    TableGridInput input;
+    input.gearRatios = {inputs.gearRatio};
+    input.slips = {inputs.slip};
+    input.engineRpms = {inputs.rpmFrom + ":" + inputs.rpmTo + ":" + inputs.rpmStep};
+    input.pitches = {inputs.pitches};
+    input.cupped = inputs.cupped;
     try {
-        grid = gridFrom(tableArguments(inputs), format);
-    } catch (const UsageError& error) {
-        const std::string text = error.what();
-        const auto option = text.substr(0, text.find(' '));
-        const auto detail =
-            text.substr(text.find(": ") == std::string::npos ? 0 : text.find(": ") + 2);
-        if (option == "--pitch") {
-            return InputProblem{TableField::pitches, InputProblem::Why::core, detail};
+        TableGrid grid = makeTableGrid(input, tableCellLimit(), format);
+        if (grid.gearRatios.count() != 1) {
+            return InputProblem{TableField::gearRatio, InputProblem::Why::oneValueOnly, {}, 0};
         }
-        if (option == "--gear" || option == "--slip") {
-            return InputProblem{option == "--gear" ? TableField::gearRatio : TableField::slip,
-                                InputProblem::Why::core, detail};
+        if (grid.slips.count() != 1) {
+            return InputProblem{TableField::slip, InputProblem::Why::oneValueOnly, {}, 0};
         }
-        if (option == "--rpm") {
-            const bool step = detail.find("step") != std::string::npos;
-            return InputProblem{step ? TableField::rpmStep : TableField::rpmTo,
-                                InputProblem::Why::core, detail};
+        return grid;
+    } catch (const TableGridError& error) {
+        if (error.problem == TableGridProblem::tooManyCells) {
+            return InputProblem{TableField::grid, InputProblem::Why::tooManyCells, {}, error.cells};
         }
-        return InputProblem{TableField::grid, InputProblem::Why::core, detail};
+        return InputProblem{fieldOf(error.axis, error.problem), InputProblem::Why::core,
+                            tableGridProblemText(error.problem), 0};
     }
-    if (grid.gearRatios.size() != 1) {
-        return InputProblem{TableField::gearRatio, InputProblem::Why::oneValueOnly, {}};
-    }
-    if (grid.slips.size() != 1) {
-        return InputProblem{TableField::slip, InputProblem::Why::oneValueOnly, {}};
-    }
-    return grid;
 }
 
 } // namespace
+
+std::size_t tableCellLimit() {
+    return kDefaultMaxTableCells;
+}
 
 std::variant<SpeedTable, InputProblem> computeTable(const TableInputs& inputs,
                                                     const NumberFormat& format) {
@@ -111,47 +97,42 @@ std::variant<SpeedTable, InputProblem> computeTable(const TableInputs& inputs,
     if (auto* problem = std::get_if<InputProblem>(&axes)) {
         return *problem;
     }
-    Grid& grid = std::get<Grid>(axes);
+    const TableGrid& grid = std::get<TableGrid>(axes);
+    const SpeedUnitTexts& unit = unitTexts(inputs.unit);
+    const std::string gearRatio = grid.gearRatios.at(0);
+    const std::string slip = grid.slips.at(0);
     SpeedTable table;
-    table.cells.reserve(grid.engineRpms.size() * grid.pitches.size());
-    const auto field = unitField(inputs.unit);
-    for (const auto& rpm : grid.engineRpms) {
-        for (const auto& pitch : grid.pitches) {
-            WindowTexts shown;
-            shown.Edit4 = pitch;
-            shown.Edit3 = grid.gearRatios.front();
-            shown.Edit1 = rpm;
-            shown.Edit2 = grid.slips.front();
-            shown.CheckBox1 = grid.cupped;
-            Calculator calculator;
-            TableCell cell;
-            const auto failure = runSpeedCommand(
-                calculator, shown, [&cell](const std::string& text) { cell.reason = text; },
-                format);
-            if (failure) {
-                cell.text = errorBoxText(*failure);
-                cell.reason = cell.text;
-                cell.failed = true;
-            } else {
-                cell.text = shown.*field;
-                cell.speed = StrToFloat(cell.text, format);
+    grid.engineRpms.forEach([&](const std::string& rpm) { table.rpms.push_back(rpm); });
+    grid.pitches.forEach([&](const std::string& pitch) { table.pitches.push_back(pitch); });
+    table.cells.reserve(table.rpms.size() * table.pitches.size());
+    for (const auto& rpm : table.rpms) {
+        for (const auto& pitch : table.pitches) {
+            const TableCell cell =
+                computeTableCell(pitch, gearRatio, rpm, slip, grid.cupped, format);
+            PlannerCell shown;
+            shown.text = tableCellText(cell, unit);
+            shown.failed = cell.error.has_value();
+            shown.reason = cell.error.value_or(cell.warning.value_or(""));
+            if (!shown.failed) {
+                shown.speed = StrToFloat(shown.text, format);
             }
-            table.cells.push_back(std::move(cell));
+            // velkaro-cli marks a speed computed from the defaults with "*".
+            if (cell.fromDefaults() && !shown.failed) {
+                shown.text += "*";
+            }
+            table.cells.push_back(std::move(shown));
         }
     }
-    table.rpms = std::move(grid.engineRpms);
-    table.pitches = std::move(grid.pitches);
     return table;
 }
 
 std::string tableCsv(const TableInputs& inputs, const NumberFormat& format) {
-    if (auto problem = gridOf(inputs, format); std::holds_alternative<InputProblem>(problem)) {
+    const auto axes = gridOf(inputs, format);
+    if (!std::holds_alternative<TableGrid>(axes)) {
         throw InputError("the table's inputs are not valid");
     }
-    Arguments args = tableArguments(inputs);
-    args.values.emplace_back("format", "csv");
-    std::ostringstream out, err;
-    runTable(args, format, out, err);
+    std::ostringstream out;
+    writeTable(out, std::get<TableGrid>(axes), {&unitTexts(inputs.unit)}, TableFormat::csv, format);
     return out.str();
 }
 
@@ -184,17 +165,13 @@ SolveAnswer solveFor(const SolveInputs& inputs, const NumberFormat& format) {
     }
     answer.unknown = empty;
     if (*empty == SolveField::speed) {
-        WindowTexts texts;
-        texts.Edit4 = inputs.texts[0];
-        texts.Edit3 = inputs.texts[1];
-        texts.Edit1 = inputs.texts[2];
-        texts.Edit2 = inputs.texts[3];
-        texts.CheckBox1 = inputs.cupped;
-        Calculator calculator;
-        if (const auto failure = runSpeedCommand(calculator, texts, {}, format)) {
-            answer.failure = errorBoxText(*failure);
+        // velkaro-cli solve without a speed is its speed command.
+        const TableCell cell = computeTableCell(inputs.texts[0], inputs.texts[1], inputs.texts[2],
+                                                inputs.texts[3], inputs.cupped, format);
+        if (cell.error) {
+            answer.failure = *cell.error;
         } else {
-            answer.value = texts.*unitField(inputs.unit);
+            answer.value = tableCellText(cell, unitTexts(inputs.unit));
         }
         return answer;
     }

@@ -5,6 +5,7 @@
 #include "platform/numtext.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,18 +29,22 @@ struct TableInputs {
 enum class TableField { pitches, rpmFrom, rpmTo, rpmStep, gearRatio, slip, grid };
 
 // A field that keeps the table from being built, and why: a text that is no
-// number, a list where one value goes, or the core's own reason (one line,
-// as velkaro-cli gives it without the option's name: "the step must be above
-// zero", "the grid has 12000 cells; ...").
+// number, a list where one value goes, more cells than the limit, or the
+// core's own reason (one line, as velkaro-cli gives it after the option:
+// "the step must be above zero").
 struct InputProblem {
-    enum class Why { noNumber, oneValueOnly, core };
+    enum class Why { noNumber, oneValueOnly, tooManyCells, core };
     TableField field;
     Why why = Why::core;
     std::string detail;
+    double cells = 0; // with tooManyCells
 };
 
-struct TableCell {
-    std::string text;            // as `velkaro-cli table` prints the cell
+// The most cells a table may have, as velkaro-cli allows without --max-cells.
+std::size_t tableCellLimit();
+
+struct PlannerCell {
+    std::string text;            // as `velkaro-cli table` prints the cell, "*" included
     std::string reason;          // the warning or the error behind the text, if any
     bool failed = false;         // the text is the error, not a speed
     std::optional<double> speed; // the shown speed as a number, for the chart
@@ -48,9 +53,9 @@ struct TableCell {
 // Rows are engine speeds, columns pitches, as `velkaro-cli table` shows them.
 struct SpeedTable {
     std::vector<std::string> rpms, pitches;
-    std::vector<TableCell> cells; // row by row
+    std::vector<PlannerCell> cells; // row by row
 
-    const TableCell& at(std::size_t rpm, std::size_t pitch) const {
+    const PlannerCell& at(std::size_t rpm, std::size_t pitch) const {
         return cells[rpm * pitches.size() + pitch];
     }
 };
@@ -58,6 +63,7 @@ struct SpeedTable {
 // The table for the inputs, or the first input that is at fault.
 //   pitches "19;21", rpm 5000:5500:500, gear "2", slip "10", km/h
 //     -> rows "5000" "5500", columns "19" "21", cell (5500, 21) "79,21"
+//   pitches "2x" -> cell "14,48*" (pitch 19 in use), reason the input warning
 std::variant<SpeedTable, InputProblem> computeTable(const TableInputs& inputs,
                                                     const NumberFormat& format);
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/planner_window.h"
 
-#include "calc/file_commands.h"
-#include "datafile/commands/pmd_commands.h"
+#include "commands/file_commands.h"
 #include "planner/chart_tab.h"
 #include "planner/runs_tab.h"
 #include "planner/solve_tab.h"
 #include "planner/table_tab.h"
 #include "planner/texts.h"
 #include "platform/exceptions.h"
+#include "platform/qt/file_dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,9 +57,12 @@ void PlannerWindow::updateChart() {
     chartTab->show(tableTab->inputs(), tableTab->table(), runsTab->markers());
 }
 
+// The calculator's own "Prop-Motor-Daten laden" dialog.
 void PlannerWindow::openClick() {
-    if (const auto name = askLoadFileName(context_.dialogs)) {
-        openPmd(fromUtf8(*name));
+    TOpenDialog dialog(context_.dialogs);
+    dialog.Filter = QStringLiteral("Propeller-Motor-Daten (*.pmd)|*.pmd|Alle Dateien|*.*");
+    if (dialog.Execute()) {
+        openPmd(dialog.FileName);
     }
 }
 

@@ -25,7 +25,7 @@ QVariant SpeedTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
     }
-    const TableCell& cell =
+    const PlannerCell& cell =
         table_.at(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()));
     switch (role) {
     case Qt::DisplayRole:

@@ -178,6 +178,12 @@ void TableTab::markProblem(const InputProblem& found) {
     case InputProblem::Why::oneValueOnly:
         reason = text(t::kOneValueOnly).arg(name);
         break;
+    case InputProblem::Why::tooManyCells:
+        reason = text(t::kTooManyCells)
+                     .arg(name)
+                     .arg(found.cells, 0, 'f', 0)
+                     .arg(static_cast<qulonglong>(tableCellLimit()));
+        break;
     case InputProblem::Why::core:
         reason = name + QStringLiteral(": ") + fromUtf8(found.detail);
         break;

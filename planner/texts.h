@@ -45,6 +45,7 @@ inline const char* const kPrint = QT_TRANSLATE_NOOP("Planner", "Drucken…");
 inline const char* const kExportPdf = QT_TRANSLATE_NOOP("Planner", "PDF exportieren…");
 inline const char* const kNoNumber = QT_TRANSLATE_NOOP("Planner", "%1: keine Zahl");
 inline const char* const kOneValueOnly = QT_TRANSLATE_NOOP("Planner", "%1: hier gilt nur ein Wert");
+inline const char* const kTooManyCells = QT_TRANSLATE_NOOP("Planner", "%1: %2 Zellen, mehr als %3");
 inline const char* const kTableTitle = QT_TRANSLATE_NOOP(
     "Planner", "Geschwindigkeit in %1 bei Steigung %2 Zoll, Drehzahl %3, Untersetzung %4, "
                "Schlupf %5 %, %6");

@@ -76,6 +76,10 @@
         <translation>From motor list…</translation>
     </message>
     <message>
+        <source>%1: %2 Zellen, mehr als %3</source>
+        <translation>%1: %2 cells, more than %3</translation>
+    </message>
+    <message>
         <source>Hinweis</source>
         <translation>Note</translation>
     </message>

@@ -179,7 +179,10 @@ void PlannerWindowTest::tableCellsAreTheClisCells() {
     QCOMPARE(model->rowCount() * model->columnCount(), lines.size() - 1);
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList fields = csvFields(lines[i]);
-        const QString expected = fields[7].isEmpty() ? fields[5] : fields[7];
+        // A speed computed from the defaults is marked "*", as the text table has it.
+        const QString expected = !fields[7].isEmpty()  ? fields[7]
+                                 : fields[6].isEmpty() ? fields[5]
+                                                       : fields[5] + QLatin1Char('*');
         const int row = (i - 1) / model->columnCount(), column = (i - 1) % model->columnCount();
         QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), fields[0]);
         QCOMPARE(model->headerData(row, Qt::Vertical).toString(), fields[2]);
@@ -215,10 +218,8 @@ void PlannerWindowTest::invalidInputIsMarkedAtTheField_data() {
                                            << "Steigung: a range is FROM:TO:STEP";
     QTest::newRow("two gear ratios") << 4 << "2;2,5"
                                      << "Untersetzung: hier gilt nur ein Wert";
-    QTest::newRow("over the cell limit")
-        << 0 << "1:20000:1"
-        << "Geschwindigkeiten: the grid has 140000 cells; raise --max-cells "
-           "to allow it";
+    QTest::newRow("over the cell limit") << 0 << "1:20000:1"
+                                         << "Geschwindigkeiten: 140000 Zellen, mehr als 10000";
 }
 
 void PlannerWindowTest::invalidInputIsMarkedAtTheField() {
