@@ -8,6 +8,8 @@ source scripts/packages.sh
 packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the planner: its chart, printing and PDF, translations and file type
+  qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools shared-mime-info
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -16,6 +18,8 @@ packages=(
   # window-manager test
   valgrind x11-utils libx11-dev libxext-dev libxdamage-dev libxfixes-dev libxres-dev
   openbox imagemagick xdotool wmctrl
+  # the planner's PDF test and its test over the accessibility bus
+  poppler-utils at-spi2-core python3-pyatspi dbus
 )
 install_missing "${packages[@]}"
 

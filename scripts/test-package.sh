@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
-tools=(desktop-file-utils appstream man-db xvfb xauth xdotool python3)
+tools=(desktop-file-utils appstream man-db xvfb xauth xdotool python3 shared-mime-info)
 install_missing "${tools[@]}"
 
 started=$SECONDS
@@ -46,6 +46,11 @@ expected_files=(
   usr/share/icons/hicolor/256x256/apps/velkaro.png
   usr/share/man/man1/velkaro.1.gz
   usr/share/man/man1/velkaro-cli.1.gz
+  usr/bin/velkaro-planner
+  usr/share/applications/example.velkaro.Planner.desktop
+  usr/share/metainfo/example.velkaro.Planner.metainfo.xml
+  usr/share/mime/packages/example.velkaro.Planner.xml
+  usr/share/man/man1/velkaro-planner.1.gz
   usr/share/doc/velkaro/copyright
 )
 for file in "${expected_files[@]}"; do
@@ -91,7 +96,14 @@ $actual"
 echo "== desktop entry, AppStream data and man pages validate"
 desktop-file-validate "$root/usr/share/applications/example.velkaro.Velkaro.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/example.velkaro.Velkaro.metainfo.xml"
-for page in velkaro velkaro-cli; do
+desktop-file-validate "$root/usr/share/applications/example.velkaro.Planner.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/example.velkaro.Planner.metainfo.xml"
+# The .pmd type is known once the database is built from the package's XML.
+mkdir -p "$scratch/mime/packages"
+cp "$root/usr/share/mime/packages/example.velkaro.Planner.xml" "$scratch/mime/packages/"
+update-mime-database "$scratch/mime"
+grep -q 'application/x-velkaro-pmd' "$scratch/mime/globs2" || fail "no MIME type for .pmd"
+for page in velkaro velkaro-cli velkaro-planner; do
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || fail "man page $page: $warnings"
 done
@@ -106,6 +118,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   window=$(timeout 120 xdotool search --sync --onlyvisible --name "^VELKARO V1\.2$" | head -n 1)
   [[ -n "$window" ]] || { echo "test-package: no main window" >&2; exit 1; }
   xdotool getwindowgeometry "$window"
+  kill -0 $pid
+'
+export VELKARO_UNDER_TEST="$root/usr/bin/velkaro-planner"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$VELKARO_UNDER_TEST" &
+  pid=$!
+  trap "kill $pid 2>/dev/null" EXIT
+  window=$(timeout 120 xdotool search --sync --onlyvisible --name "^Velkaro Planer$" | head -n 1)
+  [[ -n "$window" ]] || { echo "test-package: no planner window" >&2; exit 1; }
   kill -0 $pid
 '
 

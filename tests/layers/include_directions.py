@@ -28,7 +28,7 @@ ALLOWED = {
     "app": ["platform", "platform/qt", "calc", "datafile", "commands", "live", "live/net",
             "resources", "windows", "planner"],
     "cli": ["platform", "calc", "datafile", "commands"],
-    "bench": ["platform", "calc", "commands"],
+    "bench": ["platform", "platform/qt", "calc", "commands", "planner"],
     "fuzz": ["platform", "datafile"],
 }
 # tests/X may use what X may use, X itself and the shared helpers; a few

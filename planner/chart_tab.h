@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "planner/context.h"
+#include "planner/planner_core.h"
+#include "planner/runs_tab.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QAreaSeries;
+class QChart;
+class QChartView;
+class QLineEdit;
+class QPushButton;
+
+namespace velkaro::planner {
+
+// "Diagramm": speed over engine speed, one line per pitch of the table's
+// inputs, an optional slip band and the measured runs as markers.
+class ChartTab final : public QWidget {
+  public:
+    ChartTab(const Context& context, QWidget* parent);
+
+    QLineEdit* bandFrom;
+    QLineEdit* bandTo;
+    QChartView* chartView;
+    QPushButton* savePng;
+    QPushButton* exportPdf;
+
+    // Draws the chart anew; `table` is the table of `inputs`, if valid.
+    void show(const TableInputs& inputs, const std::optional<SpeedTable>& table,
+              const std::vector<RunMarker>& markers);
+    void redraw(); // with what show() got last, after a band change
+
+    void savePngClick();
+    void exportPdfClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // One area per pitch between the speeds at the band's two slips.
+    std::vector<QAreaSeries*> addBand(QChart& chart, const SpeedTable& table);
+    void addMarkers(QChart& chart);
+
+    Context context_;
+    TableInputs inputs_;
+    std::optional<SpeedTable> table_;
+    std::vector<RunMarker> markers_;
+    bool stale_ = true;
+};
+
+} // namespace velkaro::planner

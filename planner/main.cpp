@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/planner_window.h"
+#include "planner/texts.h"
+#include "planner/translation.h"
+#include "platform/numtext.h"
+#include "platform/qt/dialogs.h"
+#include "platform/qt/style.h"
+#include "resources/resources.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLocale>
+#include <QPixmap>
+#include <QTranslator>
+
+#include <optional>
+
+int main(int argc, char* argv[]) {
+    using namespace velkaro;
+    // Read before Qt sets the process locale; the core gets it as a value.
+    const NumberFormat format{decimalSeparatorFromEnvironment()};
+    // Qt is given the program's name only: a file name given to the planner
+    // must never be read as one of Qt's own options ("-style", "-platform").
+    const std::optional<QString> file =
+        argc > 1 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("velkaro-planner"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.velkaro.Planner"));
+    QApplication::setFont(vclFont(QStringLiteral("MS Sans Serif"), 11));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(QImage::fromData(resourceBytes(QStringLiteral("icon.png"))))));
+    QTranslator translator;
+    if (planner::loadTranslation(translator, QLocale())) {
+        QApplication::installTranslator(&translator);
+    }
+
+    QtDialogs dialogs(planner::text(planner::t::kTitle));
+    planner::PlannerWindow window(dialogs, format);
+    // The desktop entry passes the file it was opened with (%f).
+    if (file) {
+        window.openPmd(*file);
+    }
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "planner/context.h"
+#include "planner/planner_core.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace velkaro::planner {
+
+// A run's place on the chart: its engine speed and mean GPS speed in km/h.
+struct RunMarker {
+    double engineRpm, meanKmh;
+    QString label;
+};
+
+// "Messfahrten": the runs of the setup in "Lösen", each with its computed
+// mean and slips; saved to and opened from a CSV file.
+class RunsTab final : public QWidget {
+  public:
+    enum Column { colRpm, colGpsOut, colGpsBack, colMean, colSlipOut, colSlipBack, colSlipMean };
+
+    RunsTab(const Context& context, std::function<RunSetup()> setup, QWidget* parent);
+
+    QLabel* setupLine;
+    QTableWidget* runs;
+    QPushButton* addRun;
+    QPushButton* removeRun;
+    QPushButton* openRuns;
+    QPushButton* saveRunsAs;
+    QLabel* problem; // a refused file, with its line
+
+    std::vector<RunInputs> inputs() const;
+    void setInputs(const std::vector<RunInputs>& runs);
+    std::vector<RunMarker> markers() const;
+
+    // Called after the computed columns changed, for the chart.
+    std::function<void()> changed;
+
+    void recompute();
+    void addRunClick();
+    void removeRunClick();
+    void openRunsClick();
+    void saveRunsAsClick();
+
+  private:
+    Context context_;
+    std::function<RunSetup()> setup_;
+    bool writing_ = false;
+};
+
+} // namespace velkaro::planner

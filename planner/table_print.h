@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "planner/planner_core.h"
+
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace velkaro::planner {
+
+// Paints the table on A4 landscape pages: the title line on every page, at
+// most 12 pitch columns a page, further columns and rows on further pages
+// with the engine speed column repeated.
+void paintTable(QPagedPaintDevice& device, const QString& title, const QString& corner,
+                const SpeedTable& table);
+
+// Writes the table as a PDF file; throws Exception when it cannot be created.
+void writeTablePdf(const QString& fileName, const QString& title, const QString& corner,
+                   const SpeedTable& table);
+
+} // namespace velkaro::planner

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The planner window driven over AT-SPI under Xvfb and openbox.
+
+Usage: planner_accessibility_test.py --program PATH
+
+Finds every control by the accessible name a screen reader announces (the
+label shown beside it), types into the fields, presses the buttons and reads
+the results back, as a user of assistive technology would.
+Exits 77 (skipped) when Xvfb, openbox, D-Bus or the AT-SPI bindings are missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+from window_manager_test import Display, wait_for  # noqa: E402
+
+SKIP = 77
+SYSTEM_PYTHON = "/usr/bin/python3"  # where Debian's python3-pyatspi lives
+TITLE = "Velkaro Planer"
+
+
+def find(root, role, name, showing=True):
+    """The first accessible below `root` with the role and name."""
+    def matches(node):
+        if node.getRoleName() != role or node.name != name:
+            return False
+        return not showing or node.getState().contains(pyatspi.STATE_SHOWING)
+    return pyatspi.findDescendant(root, matches, breadth_first=True)
+
+
+def labelled(root, name):
+    """The control the label `name` is for. Qt names a closed combo box by its
+    current text; the label's relation is what a screen reader announces with it."""
+    label = wait_for(f"label '{name}'", lambda: find(root, "label", name))
+    for relation in label.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABEL_FOR:
+            return relation.getTarget(0)
+    raise AssertionError(f"label '{name}' labels nothing")
+
+
+def set_text(root, name, value):
+    field = wait_for(f"field '{name}'", lambda: find(root, "text", name))
+    field.queryEditableText().setTextContents(value)
+
+
+def text_of(root, name):
+    field = find(root, "text", name)
+    return field.queryText().getText(0, -1)
+
+
+def press(root, name):
+    button = wait_for(f"button '{name}'", lambda: find(root, "push button", name))
+    button.queryAction().doAction(0)
+
+
+def select_tab(root, name):
+    tabs = wait_for("tab list", lambda: pyatspi.findDescendant(
+        root, lambda node: node.getRoleName() == "page tab list", breadth_first=True))
+    for index in range(tabs.childCount):
+        if tabs.getChildAtIndex(index).name == name:
+            tabs.getChildAtIndex(index).queryAction().doAction(0)
+            return  # the tab's controls are waited for where they are used
+    raise AssertionError(f"no tab '{name}'")
+
+
+def check_table(frame):
+    select_tab(frame, "Tabelle")
+    set_text(frame, "Steigung", "19,21")
+    set_text(frame, "Drehzahl von", "5000")
+    set_text(frame, "Drehzahl bis", "5500")
+    set_text(frame, "Drehzahl Schritt", "500")
+    set_text(frame, "Untersetzung", "2")
+    set_text(frame, "Schlupf", "10")
+    table = wait_for("table", lambda: find(frame, "table", "Geschwindigkeiten"))
+    cells = table.queryTable()
+    # The worked example: 21 in, gear 2, 5500 rpm, 10 % slip -> 79.21 km/h.
+    wait_for("cell 5500 rpm, 21 in", lambda: cells.getAccessibleAt(1, 1).name == "79.21")
+    assert (cells.nRows, cells.nColumns) == (2, 2), (cells.nRows, cells.nColumns)
+    unit = labelled(frame, "Einheit")
+    assert unit.getRoleName() == "combo box" and unit.name == "km/h", unit
+    assert find(frame, "check box", "Cup-Propeller") is not None, "no 'Cup-Propeller'"
+    for button in ("Aus Motorliste…", "CSV exportieren…", "Drucken…", "PDF exportieren…"):
+        assert find(frame, "push button", button) is not None, f"no '{button}'"
+
+
+def check_chart(frame):
+    select_tab(frame, "Diagramm")
+    set_text(frame, "Schlupfband von", "5")
+    set_text(frame, "bis", "15")
+    for button in ("Als PNG speichern…", "PDF exportieren…"):
+        wait_for(f"'{button}'", lambda: find(frame, "push button", button))
+
+
+def check_solve(frame):
+    select_tab(frame, "Lösen")
+    for name, value in (("Steigung", "21"), ("Untersetzung", "2"), ("Drehzahl", "5500"),
+                        ("Schlupf", ""), ("Geschwindigkeit", "79.21")):
+        set_text(frame, name, value)
+    press(frame, "Berechnen")
+    wait_for("slip solved", lambda: text_of(frame, "Schlupf") == "9.99988637783914")
+    set_text(frame, "Untersetzung", "")
+    set_text(frame, "Schlupf", "")
+    press(frame, "Berechnen")
+    # The caption and the result itself both go by "Ergebnis"; the result
+    # carries what it says as its description.
+    results = []
+    pyatspi.findAllDescendants(frame, lambda node: node.getRoleName() == "label"
+                               and node.name == "Ergebnis" and results.append(node))
+    wait_for("the reason in 'Ergebnis'", lambda: any(
+        node.description == "Genau ein Feld leer lassen: das gesuchte." for node in results))
+
+
+def check_runs(frame):
+    select_tab(frame, "Messfahrten")
+    press(frame, "Fahrt hinzufügen")
+    runs = wait_for("runs table", lambda: find(frame, "table", "Messfahrten"))
+    table = runs.queryTable()
+    wait_for("a run row", lambda: table.nRows == 1)
+    for name in ("Fahrt entfernen", "Öffnen…", "Speichern unter…"):
+        assert find(frame, "push button", name) is not None, f"no '{name}'"
+    press(frame, "Fahrt entfernen")
+    wait_for("row removed", lambda: table.nRows == 0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    missing = [tool for tool in ("Xvfb", "openbox", "wmctrl", "xprop", "dbus-daemon")
+               if not shutil.which(tool)]
+    if missing:
+        print(f"SKIPPED: needs {', '.join(missing)}")
+        return SKIP
+
+    display = Display()
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                          "--print-pid=1"], capture_output=True, text=True, check=True)
+    address, bus_pid = bus.stdout.split()[:2]
+    try:
+        display.env.update(DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
+        os.environ.update(DISPLAY=display.env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=address)
+        global pyatspi
+        try:
+            import pyatspi  # noqa: F401  (needs the session bus in the environment)
+        except ImportError:
+            print("SKIPPED: needs python3-pyatspi")
+            return SKIP
+        display.start("Xvfb", f":{display.number}", "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp")
+        wait_for("Xvfb", display.answers)
+        display.start_window_manager("openbox")
+        display.start(args.program)
+        display.window(TITLE)
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def planner_frame():
+            for app in desktop:
+                if app is None:
+                    continue
+                for window in app:
+                    if window is not None and window.name == TITLE:
+                        return window
+            return None
+
+        frame = wait_for("the planner over AT-SPI", planner_frame, seconds=30)
+        for check in (check_table, check_chart, check_solve, check_runs):
+            check(frame)
+            print(f"ok: {check.__name__}")
+    finally:
+        display.stop()
+        subprocess.run(["kill", bus_pid], check=False)
+    return 0
+
+
+if __name__ == "__main__":
+    if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(
+            SYSTEM_PYTHON):
+        try:
+            import pyatspi  # noqa: F401
+        except ImportError:
+            os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    sys.exit(main())

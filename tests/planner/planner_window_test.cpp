@@ -1,0 +1,496 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/chart_tab.h"
+#include "planner/planner_window.h"
+#include "planner/runs_tab.h"
+#include "planner/solve_tab.h"
+#include "planner/table_tab.h"
+#include "planner/translation.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+using velkaro::NumberFormat;
+using velkaro::planner::PlannerWindow;
+using velkaro::planner::RunsTab;
+using velkaro::testing::ScriptedDialogs;
+
+namespace {
+
+const NumberFormat kComma{','};
+
+// What velkaro-cli prints to standard output, with a decimal comma.
+QByteArray cli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(VELKARO_CLI_PATH),
+                  QStringList{QStringLiteral("--decimal-separator"), QStringLiteral(",")} +
+                      arguments);
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+}
+
+// The fields of one CSV line (quotes as velkaro-cli writes them).
+QStringList csvFields(const QString& line) {
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (ch == QLatin1Char('"')) {
+            if (quoted && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                fields.back() += ch;
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (ch == QLatin1Char(',') && !quoted) {
+            fields << QString();
+        } else {
+            fields.back() += ch;
+        }
+    }
+    return fields;
+}
+
+QByteArray fileBytes(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void setTable(PlannerWindow& window, const QString& pitches, const QString& from, const QString& to,
+              const QString& step, const QString& gear, const QString& slip) {
+    auto* tab = window.tableTab;
+    tab->pitches->setText(pitches);
+    tab->rpmFrom->setText(from);
+    tab->rpmTo->setText(to);
+    tab->rpmStep->setText(step);
+    tab->gearRatio->setText(gear);
+    tab->slip->setText(slip);
+}
+
+} // namespace
+
+class PlannerWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        window = std::make_unique<PlannerWindow>(*dialogs, kComma);
+        // Shown, so that clicks land where the layouts put the controls.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        dialogs.reset();
+    }
+
+    void tableCellsAreTheClisCells_data();
+    void tableCellsAreTheClisCells();
+    void workedExampleCell();
+    void invalidInputIsMarkedAtTheField_data();
+    void invalidInputIsMarkedAtTheField();
+    void csvExportIsTheClisCsv();
+    void copyGivesTabSeparatedCells();
+    void solveFillsTheEmptyField_data();
+    void solveFillsTheEmptyField();
+    void solveRefusesAndWarns_data();
+    void solveRefusesAndWarns();
+    void runsAreTheClisSlips();
+    void malformedRunsFileIsRefusedAndTableKept();
+    void runsFileRoundTrip();
+    void pmdFileFillsTheTabs();
+    void pdfHoldsTitleAndCell();
+    void chartHasALinePerPitch();
+    void englishTextsUnderAnEnglishLocale();
+
+  private:
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<PlannerWindow> window;
+    QTemporaryDir folder;
+};
+
+void PlannerWindowTest::tableCellsAreTheClisCells_data() {
+    QTest::addColumn<QString>("pitches");
+    QTest::addColumn<QString>("gear");
+    QTest::addColumn<QString>("slip");
+    QTest::addColumn<bool>("cupped");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("unitOption");
+    // 1,25 in at gear 1 and 1000 rpm is 1,905 km/h: a tie at the rounding.
+    QTest::newRow("tie, letters, empty, overflow") << "1,25;21;2x;;1E307"
+                                                   << "1"
+                                                   << "0" << false << 0 << "kmh";
+    QTest::newRow("range with cup in knots") << "17:25:2"
+                                             << "2"
+                                             << "12" << true << 2 << "kn";
+    QTest::newRow("letters in the slip, mph") << "21"
+                                              << "1,5"
+                                              << "1o" << false << 1 << "mph";
+}
+
+void PlannerWindowTest::tableCellsAreTheClisCells() {
+    QFETCH(QString, pitches);
+    QFETCH(QString, gear);
+    QFETCH(QString, slip);
+    QFETCH(bool, cupped);
+    QFETCH(int, unit);
+    QFETCH(QString, unitOption);
+    setTable(*window, pitches, QStringLiteral("1000"), QStringLiteral("5500"),
+             QStringLiteral("1500"), gear, slip);
+    window->tableTab->cupped->setChecked(cupped);
+    window->tableTab->unit->setCurrentIndex(unit);
+    QStringList args{QStringLiteral("table"),
+                     QStringLiteral("--pitch"),
+                     pitches,
+                     QStringLiteral("--rpm"),
+                     QStringLiteral("1000:5500:1500"),
+                     QStringLiteral("--gear"),
+                     gear,
+                     QStringLiteral("--slip"),
+                     slip,
+                     QStringLiteral("--unit"),
+                     unitOption,
+                     QStringLiteral("--format"),
+                     QStringLiteral("csv")};
+    if (cupped) {
+        args << QStringLiteral("--cup");
+    }
+    const QStringList lines =
+        QString::fromUtf8(cli(args)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QAbstractItemModel* model = window->tableTab->speeds->model();
+    QCOMPARE(model->rowCount() * model->columnCount(), lines.size() - 1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList fields = csvFields(lines[i]);
+        // A speed computed from the defaults is marked "*", as the text table has it.
+        const QString expected = !fields[7].isEmpty()  ? fields[7]
+                                 : fields[6].isEmpty() ? fields[5]
+                                                       : fields[5] + QLatin1Char('*');
+        const int row = (i - 1) / model->columnCount(), column = (i - 1) % model->columnCount();
+        QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), fields[0]);
+        QCOMPARE(model->headerData(row, Qt::Vertical).toString(), fields[2]);
+        const QModelIndex cell = model->index(row, column);
+        QCOMPARE(cell.data().toString(), expected);
+        // The reason behind a warned or refused cell is its tooltip.
+        const QString reason = fields[7].isEmpty() ? fields[6] : fields[7];
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), reason);
+    }
+}
+
+void PlannerWindowTest::workedExampleCell() {
+    // 21 in, gear 2, 5500 rpm, 10 % slip: 79,21 km/h, 49,23 mph, 42,77 knots.
+    setTable(*window, QStringLiteral("21"), QStringLiteral("5500"), QStringLiteral("5500"),
+             QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
+    const QStringList expected{QStringLiteral("79,21"), QStringLiteral("49,23"),
+                               QStringLiteral("42,77")};
+    for (int unit = 0; unit < 3; ++unit) {
+        window->tableTab->unit->setCurrentIndex(unit);
+        QCOMPARE(window->tableTab->speeds->model()->index(0, 0).data().toString(), expected[unit]);
+    }
+}
+
+void PlannerWindowTest::invalidInputIsMarkedAtTheField_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rpm that is no number") << 1 << "drei"
+                                           << "Drehzahl von: keine Zahl";
+    QTest::newRow("step zero") << 3 << "0"
+                               << "Drehzahl Schritt: the step must be above zero";
+    QTest::newRow("malformed pitch range") << 0 << "17:25"
+                                           << "Steigung: a range is FROM:TO:STEP";
+    QTest::newRow("two gear ratios") << 4 << "2;2,5"
+                                     << "Untersetzung: hier gilt nur ein Wert";
+    QTest::newRow("over the cell limit") << 0 << "1:20000:1"
+                                         << "Geschwindigkeiten: 140000 Zellen, mehr als 10000";
+}
+
+void PlannerWindowTest::invalidInputIsMarkedAtTheField() {
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    auto* tab = window->tableTab;
+    const std::array<QLineEdit*, 6> fields{tab->pitches, tab->rpmFrom,   tab->rpmTo,
+                                           tab->rpmStep, tab->gearRatio, tab->slip};
+    fields[static_cast<std::size_t>(field)]->setText(typed);
+    QCOMPARE(tab->problem->text(), reason);
+    QCOMPARE(tab->speeds->model()->rowCount(), 0);
+    QVERIFY(!tab->exportCsv->isEnabled());
+    QVERIFY(dialogs->warnings.isEmpty() && dialogs->errors.isEmpty());
+}
+
+void PlannerWindowTest::csvExportIsTheClisCsv() {
+    setTable(*window, QStringLiteral("1,25;21;2x;;1E307"), QStringLiteral("1000"),
+             QStringLiteral("5500"), QStringLiteral("4500"), QStringLiteral("1"),
+             QStringLiteral("0"));
+    const QString name = folder.filePath(QStringLiteral("table.csv"));
+    dialogs->fileAnswers.push_back(name);
+    QVERIFY(window->tableTab->exportCsv->isEnabled());
+    QTest::mouseClick(window->tableTab->exportCsv, Qt::LeftButton);
+    QCOMPARE(dialogs->fileRequests.size(), std::size_t{1});
+    QCOMPARE(dialogs->errors, QStringList());
+    QCOMPARE(fileBytes(name),
+             cli({QStringLiteral("table"), QStringLiteral("--pitch"),
+                  QStringLiteral("1,25;21;2x;;1E307"), QStringLiteral("--rpm"),
+                  QStringLiteral("1000:5500:4500"), QStringLiteral("--gear"), QStringLiteral("1"),
+                  QStringLiteral("--slip"), QStringLiteral("0"), QStringLiteral("--unit"),
+                  QStringLiteral("kmh"), QStringLiteral("--format"), QStringLiteral("csv")}));
+    QVERIFY(dialogs->errors.isEmpty());
+}
+
+void PlannerWindowTest::copyGivesTabSeparatedCells() {
+    setTable(*window, QStringLiteral("19;21"), QStringLiteral("5000"), QStringLiteral("5500"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    QTableView* view = window->tableTab->speeds;
+    view->selectAll();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    // 5500 rpm, 21 in: the worked example's 79,21; the others by hand, each
+    // speed 2,54 * pitch * 60 * rpm / gear / 100000 less 10 %.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("65,15\t72,01\n71,67\t79,21\n"));
+}
+
+void PlannerWindowTest::solveFillsTheEmptyField_data() {
+    QTest::addColumn<int>("unknown");
+    QTest::addColumn<QString>("option");
+    // The worked example: 21 in, gear 2, 5500 rpm, 10 % slip give 79,21 km/h.
+    for (const auto& [index, option] :
+         {std::pair{0, "pitch"}, std::pair{1, "gear"}, std::pair{2, "rpm"}, std::pair{3, "slip"},
+          std::pair{4, "kmh"}}) {
+        QTest::newRow(option) << index << QString::fromLatin1(option);
+    }
+}
+
+void PlannerWindowTest::solveFillsTheEmptyField() {
+    QFETCH(int, unknown);
+    QFETCH(QString, option);
+    auto* tab = window->solveTab;
+    const QStringList given{QStringLiteral("21"), QStringLiteral("2"), QStringLiteral("5500"),
+                            QStringLiteral("10"), QStringLiteral("79,21")};
+    const QStringList options{QStringLiteral("pitch"), QStringLiteral("gear"),
+                              QStringLiteral("rpm"), QStringLiteral("slip"), QStringLiteral("kmh")};
+    QStringList args{QStringLiteral("solve")};
+    for (int i = 0; i < 5; ++i) {
+        tab->fields()[static_cast<std::size_t>(i)]->setText(i == unknown ? QString() : given[i]);
+        if (i != unknown) {
+            args << QStringLiteral("--") + options[i] << given[i];
+        }
+    }
+    tab->compute->setFocus();
+    QTest::keyClick(tab->compute, Qt::Key_Space);
+    const QString filled = tab->fields()[static_cast<std::size_t>(unknown)]->text();
+    // The filled text is the value velkaro-cli prints on its line.
+    const QString label = unknown == 4 ? QStringLiteral("speed") : QString();
+    bool found = false;
+    for (const QString& line : QString::fromUtf8(cli(args)).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1Char(' ') + filled + QLatin1Char(' ')) ||
+            line.endsWith(QLatin1Char(' ') + filled)) {
+            found = true;
+        }
+    }
+    QVERIFY2(found, qPrintable(filled));
+    QVERIFY(tab->result->text().contains(filled));
+    // Round trip: the solved value gives the worked example's speed again.
+    if (unknown != 4) {
+        tab->speed->clear();
+        QTest::keyClick(tab->speed, Qt::Key_Return);
+        QCOMPARE(tab->speed->text(), QStringLiteral("79,21"));
+    } else {
+        QCOMPARE(filled, QStringLiteral("79,21"));
+    }
+    QCOMPARE(tab->fields()[static_cast<std::size_t>(unknown == 4 ? 3 : unknown)]->text(),
+             unknown == 4 ? QStringLiteral("10") : filled);
+}
+
+void PlannerWindowTest::solveRefusesAndWarns_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("none empty") << QStringList{"21", "2", "5500", "10", "72"}
+                                << "Genau ein Feld leer lassen: das gesuchte.";
+    QTest::newRow("two empty") << QStringList{"21", "", "5500", "10", ""}
+                               << "Genau ein Feld leer lassen: das gesuchte.";
+    QTest::newRow("letters") << QStringList{"21", "2x", "5500", "", "72"}
+                             << "Untersetzung: keine Zahl";
+    // 90 km/h is faster than 21 in at 5500 rpm can go without slip.
+    QTest::newRow("negative slip warns")
+        << QStringList{"21", "2", "5500", "", "90"}
+        << "Schlupf = -2,25994477962982   Warning: slip -2,25994477962982 % lies outside 0 to "
+           "100 %";
+    QTest::newRow("full slip fails")
+        << QStringList{"21", "2", "", "100", "72"} << "Floating point division by zero.";
+}
+
+void PlannerWindowTest::solveRefusesAndWarns() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, result);
+    auto* tab = window->solveTab;
+    for (int i = 0; i < 5; ++i) {
+        tab->fields()[static_cast<std::size_t>(i)]->setText(texts[i]);
+    }
+    QTest::mouseClick(tab->compute, Qt::LeftButton);
+    QCOMPARE(tab->result->text(), result);
+    QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
+}
+
+void PlannerWindowTest::runsAreTheClisSlips() {
+    window->solveTab->pitch->setText(QStringLiteral("21"));
+    window->solveTab->gearRatio->setText(QStringLiteral("2"));
+    window->runsTab->setInputs({{"5500", "68,5", "75,5"}, {"5000", "66", ""}});
+    QTableWidget* runs = window->runsTab->runs;
+    const auto shown = [runs](int row, int column) { return runs->item(row, column)->text(); };
+    // velkaro-cli slip --pitch 21 --gear 2 --rpm 5500 --gps 68,5 --gps 75,5:
+    //   run 1 68,5 km/h, real slip 22,17 %; run 2 75,5 km/h, real slip 14,22 %;
+    //   mean speed 72 km/h, real slip 18,19 %
+    QCOMPARE(shown(0, RunsTab::colMean), QStringLiteral("72"));
+    QCOMPARE(shown(0, RunsTab::colSlipOut), QStringLiteral("22,17"));
+    QCOMPARE(shown(0, RunsTab::colSlipBack), QStringLiteral("14,22"));
+    QCOMPARE(shown(0, RunsTab::colSlipMean), QStringLiteral("18,19"));
+    const QString output = QString::fromUtf8(
+        cli({QStringLiteral("slip"), QStringLiteral("--pitch"), QStringLiteral("21"),
+             QStringLiteral("--gear"), QStringLiteral("2"), QStringLiteral("--rpm"),
+             QStringLiteral("5000"), QStringLiteral("--gps"), QStringLiteral("66")}));
+    QVERIFY(output.contains(QStringLiteral("GPS speed    66 km/h\n")));
+    QVERIFY(output.contains(QStringLiteral("real slip    ") + shown(1, RunsTab::colSlipOut) +
+                            QStringLiteral(" %\n")));
+    QCOMPARE(shown(1, RunsTab::colSlipMean), shown(1, RunsTab::colSlipOut));
+    QCOMPARE(shown(1, RunsTab::colSlipBack), QString());
+}
+
+void PlannerWindowTest::malformedRunsFileIsRefusedAndTableKept() {
+    window->runsTab->setInputs({{"5500", "68,5", "75,5"}});
+    const QString name = folder.filePath(QStringLiteral("bad.csv"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("rpm,gps_out,gps_back\r\n5000,66,\r\n4500,fast,60\r\n");
+    file.close();
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(window->runsTab->openRuns, Qt::LeftButton);
+    QCOMPARE(window->runsTab->problem->text(), QStringLiteral("Zeile 3: 'fast' is no number"));
+    QCOMPARE(window->runsTab->runs->rowCount(), 1);
+    QCOMPARE(window->runsTab->runs->item(0, RunsTab::colGpsOut)->text(), QStringLiteral("68,5"));
+}
+
+void PlannerWindowTest::runsFileRoundTrip() {
+    window->runsTab->setInputs({{"5500", "68,5", "75,5"}, {"5000", "66", ""}});
+    const QString name = folder.filePath(QStringLiteral("runs.csv"));
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(window->runsTab->saveRunsAs, Qt::LeftButton);
+    QCOMPARE(fileBytes(name), QByteArray("rpm,gps_out,gps_back\r\n5500,68.5,75.5\r\n5000,66,\r\n"));
+    window->runsTab->setInputs({});
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(window->runsTab->openRuns, Qt::LeftButton);
+    QCOMPARE(window->runsTab->runs->rowCount(), 2);
+    QCOMPARE(window->runsTab->runs->item(0, RunsTab::colGpsBack)->text(), QStringLiteral("75,5"));
+}
+
+void PlannerWindowTest::pmdFileFillsTheTabs() {
+    // The data file's worked example: Edit1 5800, Edit2 12, Edit3 1,8125, Edit4 21, Edit5 40.
+    const QString name = folder.filePath(QStringLiteral("boat.pmd"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x04\0\0\0"
+                          "5800"
+                          "\x02\0\0\0"
+                          "12"
+                          "\x06\0\0\0"
+                          "1,8125"
+                          "\x02\0\0\0"
+                          "21"
+                          "\x02\0\0\0"
+                          "40",
+                          36));
+    file.close();
+    window->openPmd(name);
+    QCOMPARE(window->tableTab->pitches->text(), QStringLiteral("21"));
+    QCOMPARE(window->tableTab->gearRatio->text(), QStringLiteral("1,8125"));
+    QCOMPARE(window->solveTab->engineRpm->text(), QStringLiteral("5800"));
+    QCOMPARE(window->solveTab->slip->text(), QStringLiteral("12"));
+    QCOMPARE(window->runsTab->runs->item(0, RunsTab::colGpsOut)->text(), QStringLiteral("40"));
+    window->openPmd(folder.filePath(QStringLiteral("missing.pmd")));
+    QCOMPARE(dialogs->errors,
+             QStringList{QStringLiteral("Cannot open file ") +
+                         folder.filePath(QStringLiteral("missing.pmd")) + QLatin1Char('.')});
+}
+
+void PlannerWindowTest::pdfHoldsTitleAndCell() {
+    setTable(*window, QStringLiteral("21"), QStringLiteral("5500"), QStringLiteral("5500"),
+             QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
+    const QString name = folder.filePath(QStringLiteral("table.pdf"));
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(window->tableTab->exportPdf, Qt::LeftButton);
+    QVERIFY(dialogs->errors.isEmpty());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), name, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+        QSKIP("pdftotext (poppler-utils) is missing");
+    }
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Geschwindigkeit in km/h bei Steigung 21 Zoll")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("79,21")), qPrintable(text));
+}
+
+void PlannerWindowTest::chartHasALinePerPitch() {
+    setTable(*window, QStringLiteral("19;21;23"), QStringLiteral("4000"), QStringLiteral("5500"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    window->chartTab->bandFrom->setText(QStringLiteral("5"));
+    window->chartTab->bandTo->setText(QStringLiteral("15"));
+    window->runsTab->setInputs({{"5500", "68,5", "75,5"}});
+    window->tabs->setCurrentWidget(window->chartTab);
+    QChart* chart = window->chartTab->chartView->chart();
+    QStringList names;
+    for (QAbstractSeries* series : chart->series()) {
+        if (!series->name().isEmpty()) {
+            names << series->name();
+        }
+    }
+    QCOMPARE(names, (QStringList{"19 Zoll", "21 Zoll", "23 Zoll", "Messfahrten"}));
+    QCOMPARE(chart->series().size(), 3 + 3 + 1); // bands, lines, runs
+    const QString png = folder.filePath(QStringLiteral("chart.png"));
+    dialogs->fileAnswers.push_back(png);
+    QTest::mouseClick(window->chartTab->savePng, Qt::LeftButton);
+    QVERIFY(QImage(png).width() > 0);
+}
+
+void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
+    QTranslator translator;
+    QVERIFY(velkaro::planner::loadTranslation(translator, QLocale(QLocale::English)));
+    QCoreApplication::installTranslator(&translator);
+    PlannerWindow english(*dialogs, NumberFormat{'.'});
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(english.windowTitle(), QStringLiteral("Velkaro Planner"));
+    QStringList tabs;
+    for (int i = 0; i < english.tabs->count(); ++i) {
+        tabs << english.tabs->tabText(i);
+    }
+    QCOMPARE(tabs, (QStringList{"&Table", "&Chart", "&Solve", "&Measured runs"}));
+    QCOMPARE(english.tableTab->pitches->accessibleName(), QStringLiteral("Pitch"));
+    QCOMPARE(english.solveTab->compute->accessibleName(), QStringLiteral("Compute"));
+    QCOMPARE(english.tableTab->unit->itemText(2), QStringLiteral("knots"));
+    // German under a German locale: nothing to load.
+    QTranslator german;
+    QVERIFY(!velkaro::planner::loadTranslation(german, QLocale(QLocale::German)));
+}
+
+QTEST_MAIN(PlannerWindowTest)
+#include "planner_window_test.moc"
