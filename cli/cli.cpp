@@ -33,6 +33,10 @@ int runCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
     try {
         const Arguments args = parseArguments(argv);
         command = args.command;
+        if (args.version) {
+            out << "velkaro-cli " << VELKARO_VERSION << "\n";
+            return 0;
+        }
         const auto help = commandHelp(args.command);
         if (!help) {
             throw UsageError("unknown command " + args.command);
