@@ -15,7 +15,7 @@ packages=(
   # start-up measuring (../shared/perf), window screenshots and the
   # window-manager test
   valgrind x11-utils libx11-dev libxext-dev libxdamage-dev libxfixes-dev libxres-dev
-  openbox imagemagick xdotool wmctrl
+  openbox metacity xfwm4 dbus-daemon imagemagick xdotool wmctrl
 )
 install_missing "${packages[@]}"
 
