@@ -7,7 +7,7 @@ source scripts/packages.sh
 
 packages=(
   build-essential cmake pkg-config python3
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
