@@ -282,8 +282,11 @@ void TForm::offerTitleBarButtons() {
 #ifdef VELKARO_X11
     const bool buttons =
         design_.border == BorderStyle::Single || design_.border == BorderStyle::Sizeable;
+    // The offscreen platform answers as an X11 application too, without a
+    // connection of its own.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!buttons || !x11) {
+    if (!buttons || !x11 || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !x11->connection()) {
         return;
     }
     // Qt marks a window of the dialog type as a dialog, and metacity and
