@@ -153,8 +153,9 @@ for test in $(sed -n 's/^Tests: *//p' debian/tests/control); do
 done
 
 echo "== installed velkaro looks as docs/main-window.png"
-# Under openbox at 96 dpi, as the screenshot was taken; only the text cursor
-# in Edit1 may differ, as it blinks.
+# Under openbox at 96 dpi, as the screenshot was taken. What the program
+# paints, inside the frame, must be the same; only the text cursor in Edit1
+# may differ, as it blinks. (The title's lettering is openbox's own.)
 export VELKARO_SHOT="$scratch/main-window.png"
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   openbox & sleep 1
@@ -163,14 +164,22 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   window=$(timeout 120 xdotool search --sync --onlyvisible --name "^VELKARO V1\.2$" | head -n 1)
   sleep 2
   read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed "s/.*= //; s/,//g")
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" \
-    +repage "$VELKARO_SHOT"
+  info=$(xwininfo -id "$window")
+  field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+  x=$(field "Absolute upper-left X") y=$(field "Absolute upper-left Y")
+  width=$(field Width) height=$(field Height)
+  import -window root -crop "${width}x$height+$x+$y" +repage "$VELKARO_SHOT"
+  # the same area of the screenshot, which shows the frame too
+  echo "${width}x$height+$left+$top" >"$VELKARO_SHOT.area"
 '
-differing=$(compare -metric AE "$VELKARO_SHOT" docs/main-window.png null: 2>&1 || true)
+convert docs/main-window.png -crop "$(cat "$VELKARO_SHOT.area")" +repage "$scratch/docs-client.png"
+differing=$(compare -metric AE "$VELKARO_SHOT" "$scratch/docs-client.png" null: 2>&1 || true)
 echo "pixels differing from docs/main-window.png: $differing"
-[[ "$differing" =~ ^[0-9]+$ ]] && ((differing <= 30)) ||
-  fail "the main window differs from docs/main-window.png (see $VELKARO_SHOT)"
+looks_right=true
+if ! [[ "$differing" =~ ^[0-9]+$ ]] || ((differing > 30)); then
+  looks_right=false
+  cp "$VELKARO_SHOT" "${TMPDIR:-/tmp}/velkaro-main-window.png"
+fi
 file_list >"$scratch/installed"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq "${added[@]}"
 file_list >"$scratch/after"
@@ -181,4 +190,6 @@ if ! diff -u "$scratch/before" "$scratch/after" >"$scratch/diff"; then
   fail "the files before installing and after purging differ"
 fi
 echo "after purge: the same $(wc -l <"$scratch/after") paths as before"
+$looks_right ||
+  fail "the main window differs from docs/main-window.png (see ${TMPDIR:-/tmp}/velkaro-main-window.png)"
 echo "test-package: all passed in $((SECONDS - started)) s"
