@@ -92,7 +92,9 @@ done
 
 echo "== AppStream data as a software centre composes it"
 appstreamcli compose --no-net --origin=velkaro --result-root="$scratch/catalog" "$root" >/dev/null
-python3 - "$scratch/catalog" <<'PY' || fail "the composed description is not one list per language"
+python3 - "$scratch/catalog" "$root/usr/share/metainfo" <<'PY' ||
+# Each language's composed description holds exactly the items the
+# metainfo file marks with that language (English: unmarked).
 import glob, gzip, sys
 import xml.etree.ElementTree as ET
 LANG = "{http://www.w3.org/XML/1998/namespace}lang"
@@ -100,17 +102,18 @@ catalogs = glob.glob(sys.argv[1] + "/**/*.xml.gz", recursive=True)
 components = [c for path in catalogs for c in ET.parse(gzip.open(path)).getroot().iter("component")]
 assert components, "no component composed"
 for component in components:
-    for description in component.findall("description"):
-        lang = description.get(LANG, "C")
-        items = [li.text for li in description.iter("li")]
-        print(f"{component.findtext('id')} [{lang}]: {len(items)} items")
-        assert items, f"{lang}: no items"
-        german = [any(w in item for w in ("Rechen", "speichern", "Nachschlage", "rechnet"))
-                  for item in items]
-        assert all(german) if lang == "de" else not any(german), f"{lang}: {items}"
-    langs = {d.get(LANG, "C") for d in component.findall("description")}
-    assert {"C", "de"} <= langs, f"descriptions only in {langs}"
+    cid = component.findtext("id")
+    source = ET.parse(f"{sys.argv[2]}/{cid}.metainfo.xml").getroot().find("description")
+    expected = {}
+    for item in source.iter("li"):
+        expected.setdefault(item.get(LANG, "C"), []).append(" ".join(item.text.split()))
+    composed = {d.get(LANG, "C"): [" ".join(li.text.split()) for li in d.iter("li")]
+                for d in component.findall("description")}
+    for lang, items in expected.items():
+        print(f"{cid} [{lang}]: {len(composed.get(lang, []))} items")
+        assert composed.get(lang) == items, f"{cid} [{lang}]: {composed.get(lang)}"
 PY
+  fail "a composed description does not hold its language's items"
 
 echo "== installed velkaro shows its main window"
 export VELKARO_UNDER_TEST="$root/usr/bin/velkaro"
