@@ -104,11 +104,14 @@ assert components, "no component composed"
 for component in components:
     cid = component.findtext("id")
     source = ET.parse(f"{sys.argv[2]}/{cid}.metainfo.xml").getroot().find("description")
+    # AppStream reads the language of each item, not of a list.
+    assert not [l for l in source.iter() if l.tag in ("ul", "ol") and l.get(LANG)], cid
     expected = {}
     for item in source.iter("li"):
         expected.setdefault(item.get(LANG, "C"), []).append(" ".join(item.text.split()))
     composed = {d.get(LANG, "C"): [" ".join(li.text.split()) for li in d.iter("li")]
                 for d in component.findall("description")}
+    assert "de" in composed, f"{cid}: no German description"
     for lang, items in expected.items():
         print(f"{cid} [{lang}]: {len(composed.get(lang, []))} items")
         assert composed.get(lang) == items, f"{cid} [{lang}]: {composed.get(lang)}"
