@@ -10,8 +10,16 @@
 #include <QImage>
 #include <QPixmap>
 
-int main() {
+#include <cstring>
+#include <iostream>
+
+int main(int argc, char** argv) {
     using namespace velkaro;
+    // Answered without a display; any other argument is ignored as before.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "velkaro " << VELKARO_VERSION << "\n";
+        return 0;
+    }
     // Read before Qt sets the process locale; the calculator gets it as a value.
     const NumberFormat format{decimalSeparatorFromEnvironment()};
 
@@ -20,8 +28,11 @@ int main() {
     // loaded for them and the edit fields.
     QApplication::setFont(vclFont(QStringLiteral("MS Sans Serif"), 11));
     const QString title = QStringLiteral("Velkaro V1.2");
-    QApplication::setApplicationName(QStringLiteral("velkaro"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velkaro"));
+    // One name for the desktop: the entry's file name, its StartupWMClass
+    // (the class in WM_CLASS comes from the application name) and the
+    // AppStream id.
+    QApplication::setApplicationName(QStringLiteral(VELKARO_DESKTOP_ID));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELKARO_DESKTOP_ID));
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(QImage::fromData(resourceBytes(QStringLiteral("icon.png"))))));
 

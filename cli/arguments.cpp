@@ -69,6 +69,10 @@ Arguments parseArguments(const std::vector<std::string>& args,
             parsed.help = true;
             continue;
         }
+        if (arg == "--version") {
+            parsed.version = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0 || arg == "--") {
             if (parsed.command.empty()) {
                 parsed.command = arg;

@@ -25,6 +25,7 @@ struct Arguments {
     std::vector<std::pair<std::string, std::string>> values; // name without "--", in order
     std::vector<std::string> flags;
     bool help = false;
+    bool version = false;
     std::vector<std::string> positional;
 
     // Every value given for the option, in order.

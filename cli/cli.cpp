@@ -20,6 +20,10 @@ int runCommandLine(const std::vector<std::string>& argv, std::istream& in, std::
         }
         const Arguments args = parseArguments(argv, known);
         command = cliCommand(args.command);
+        if (args.version) {
+            out << "velkaro-cli " << VELKARO_VERSION << "\n";
+            return 0;
+        }
         if (!command && !args.command.empty()) {
             throw UsageError("unknown command " + args.command);
         }

@@ -55,6 +55,7 @@ Commands:
 Options:
   --decimal-separator C   Use C instead of the locale's decimal separator.
   --help                  Show this text; after a command, that command's.
+  --version               Show the version.
 
 Numbers are written with the decimal separator; a missing value counts as 0,
 as in a freshly started window. When the window would show a warning or an

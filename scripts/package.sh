@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package velkaro into dist/ with dpkg-buildpackage
 # (installing the packaging tools and build dependencies that are missing),
-# checks it with lintian and prints the .deb's path as the last line.
+# checks it and the source package with lintian and prints the .deb's path
+# as the last line.
 # The package build skips the test suite (nocheck): scripts/test.sh runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,4 +30,16 @@ VELKARO_DEB_DESTDIR="$PWD/dist" dpkg-buildpackage -us -uc -b -J2 \
 
 deb="dist/velkaro_${version}_${arch}.deb"
 lintian --fail-on error,warning --display-info "$deb"
+
+# The source package is checked too. It is made in a scratch folder from the
+# tracked files as they are now, with an upstream tarball of all but debian/.
+upstream=${version%-*}
+src=$(mktemp -d)
+trap 'rm -rf "$src"' EXIT
+tree=$(git stash create)
+git archive --prefix="velkaro-$upstream/" "${tree:-HEAD}" | tar -x -C "$src"
+tar -C "$src" -cJf "$src/velkaro_$upstream.orig.tar.xz" --exclude="velkaro-$upstream/debian" \
+  "velkaro-$upstream"
+(cd "$src" && dpkg-source -b "velkaro-$upstream" >/dev/null)
+lintian --fail-on error,warning --display-info "$src/velkaro_$version.dsc" >&2
 echo "$deb"

@@ -7,7 +7,7 @@ source scripts/packages.sh
 
 packages=(
   build-essential cmake pkg-config python3
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # the planner: its chart, printing and PDF, translations and file type
   qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools shared-mime-info
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
@@ -17,7 +17,7 @@ packages=(
   # start-up measuring (../shared/perf), window screenshots and the
   # window-manager test
   valgrind x11-utils libx11-dev libxext-dev libxdamage-dev libxfixes-dev libxres-dev
-  openbox imagemagick xdotool wmctrl
+  openbox metacity xfwm4 dbus-daemon imagemagick xdotool wmctrl
   # the planner's PDF test and its test over the accessibility bus
   poppler-utils at-spi2-core python3-pyatspi dbus
 )

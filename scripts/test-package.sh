@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package (scripts/package.sh) and tests what it installs:
 # unpacked into a scratch root, the installed velkaro-cli computes, the
-# desktop entry, AppStream data, icons and man pages are in place and valid,
-# and the installed velkaro shows its main window under Xvfb. Then the
-# package is installed with apt and purged again, and the file lists from
-# before and after must be the same. That step is skipped when velkaro is
-# already installed, so a developer's own installation is left alone.
+# desktop entry, AppStream data (also as a software centre composes it),
+# icons and man pages are in place and valid, and the installed velkaro shows
+# its main window under Xvfb. Then the package is installed with apt without
+# recommended packages, the package's own tests (debian/tests) run against
+# it, its main window must look as docs/main-window.png, and it is purged
+# again: the file lists from before and after must be the same. That step is
+# skipped when velkaro is already installed, so a developer's own
+# installation is left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
-tools=(desktop-file-utils appstream man-db xvfb xauth xdotool python3 shared-mime-info)
+tools=(desktop-file-utils appstream appstream-compose man-db xvfb xauth xdotool x11-utils
+  openbox imagemagick python3 shared-mime-info)
 install_missing "${tools[@]}"
 
 started=$SECONDS
@@ -34,70 +38,57 @@ fail() {
   exit 1
 }
 
+# The programs with a desktop entry: one name each for the entry, the icon,
+# the AppStream id and the window's class.
+desktop_ids=(example.velkaro.Velkaro example.velkaro.Planner)
+
 echo "== files in the package"
 expected_files=(
   usr/bin/velkaro
   usr/bin/velkaro-cli
-  usr/share/applications/example.velkaro.Velkaro.desktop
-  usr/share/metainfo/example.velkaro.Velkaro.metainfo.xml
-  usr/share/icons/hicolor/48x48/apps/velkaro.png
-  usr/share/icons/hicolor/64x64/apps/velkaro.png
-  usr/share/icons/hicolor/128x128/apps/velkaro.png
-  usr/share/icons/hicolor/256x256/apps/velkaro.png
   usr/share/man/man1/velkaro.1.gz
   usr/share/man/man1/velkaro-cli.1.gz
   usr/bin/velkaro-planner
-  usr/share/applications/example.velkaro.Planner.desktop
-  usr/share/metainfo/example.velkaro.Planner.metainfo.xml
   usr/share/mime/packages/example.velkaro.Planner.xml
   usr/share/man/man1/velkaro-planner.1.gz
   usr/share/doc/velkaro/copyright
 )
+for id in "${desktop_ids[@]}"; do
+  expected_files+=(usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml)
+  for size in 48 64 128 256; do
+    expected_files+=("usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+  done
+done
 for file in "${expected_files[@]}"; do
   [[ -f "$root/$file" ]] || fail "missing /$file"
 done
 
 echo "== icons are square PNGs of their folder's size"
-for size in 48 64 128 256; do
-  python3 - "$root/usr/share/icons/hicolor/${size}x$size/apps/velkaro.png" "$size" <<'PY' ||
+for icon in "$root"/usr/share/icons/hicolor/*/apps/*.png; do
+  size=$(basename "$(dirname "$(dirname "$icon")")")
+  python3 - "$icon" "${size%%x*}" <<'PY' ||
 import struct, sys
 data = open(sys.argv[1], "rb").read(24)
 width, height = struct.unpack(">II", data[16:24])
 sys.exit(0 if data[:8] == b"\x89PNG\r\n\x1a\n" and width == height == int(sys.argv[2]) else 1)
 PY
-    fail "icon ${size}x$size is not a ${size}-pixel PNG"
+    fail "icon $icon is not a ${size%%x*}-pixel PNG"
 done
 
-echo "== installed velkaro-cli"
-# Worked examples of the calculator, computed by hand. The packaged build
-# uses Debian's compiler flags, so these also catch arithmetic that no longer
-# follows the extended format (73.025 is held as 73.024999... and rounds down).
-expected='pitch        21 in
-gear ratio   2
-engine speed 5500 rpm
-slip         10 %
-speed        79.21 km/h
-             49.23 mph
-             42.77 knots'
-actual=$(LC_ALL=C "$root/usr/bin/velkaro-cli" speed --pitch 21 --gear 2 --rpm 5500 --slip 10)
-[[ "$actual" == "$expected" ]] || fail "velkaro-cli speed printed:
-$actual"
-expected='pitch        23 in
-gear ratio   2,07
-engine speed 5750 rpm
-slip         25 %
-speed        73,02 km/h
-             45,38 mph
-             39,43 knots'
-actual=$(LC_ALL=de_DE.UTF-8 "$root/usr/bin/velkaro-cli" speed --pitch 23 --gear 2,07 --rpm 5750 --slip 25)
-[[ "$actual" == "$expected" ]] || fail "velkaro-cli speed in a German locale printed:
-$actual"
+echo "== installed velkaro-cli and versions"
+PATH="$root/usr/bin:$PATH" debian/tests/cli
 
 echo "== desktop entry, AppStream data and man pages validate"
-desktop-file-validate "$root/usr/share/applications/example.velkaro.Velkaro.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/example.velkaro.Velkaro.metainfo.xml"
-desktop-file-validate "$root/usr/share/applications/example.velkaro.Planner.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/example.velkaro.Planner.metainfo.xml"
+for id in "${desktop_ids[@]}"; do
+  entry="$root/usr/share/applications/$id.desktop"
+  desktop-file-validate "$entry"
+  appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+  for key in Icon StartupWMClass; do
+    [[ "$(sed -n "s/^$key=//p" "$entry")" == "$id" ]] || fail "$id.desktop: $key is not $id"
+  done
+  grep -q "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "$id: AppStream id differs"
+done
+for page in velkaro velkaro-cli; do
 # The .pmd type is known once the database is built from the package's XML.
 mkdir -p "$scratch/mime/packages"
 cp "$root/usr/share/mime/packages/example.velkaro.Planner.xml" "$scratch/mime/packages/"
@@ -107,6 +98,34 @@ for page in velkaro velkaro-cli velkaro-planner; do
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || fail "man page $page: $warnings"
 done
+
+echo "== AppStream data as a software centre composes it"
+appstreamcli compose --no-net --origin=velkaro --result-root="$scratch/catalog" "$root" >/dev/null
+python3 - "$scratch/catalog" "$root/usr/share/metainfo" <<'PY' ||
+# Each language's composed description holds exactly the items the
+# metainfo file marks with that language (English: unmarked).
+import glob, gzip, sys
+import xml.etree.ElementTree as ET
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+catalogs = glob.glob(sys.argv[1] + "/**/*.xml.gz", recursive=True)
+components = [c for path in catalogs for c in ET.parse(gzip.open(path)).getroot().iter("component")]
+assert components, "no component composed"
+for component in components:
+    cid = component.findtext("id")
+    source = ET.parse(f"{sys.argv[2]}/{cid}.metainfo.xml").getroot().find("description")
+    # AppStream reads the language of each item, not of a list.
+    assert not [l for l in source.iter() if l.tag in ("ul", "ol") and l.get(LANG)], cid
+    expected = {}
+    for item in source.iter("li"):
+        expected.setdefault(item.get(LANG, "C"), []).append(" ".join(item.text.split()))
+    composed = {d.get(LANG, "C"): [" ".join(li.text.split()) for li in d.iter("li")]
+                for d in component.findall("description")}
+    assert "de" in composed, f"{cid}: no German description"
+    for lang, items in expected.items():
+        print(f"{cid} [{lang}]: {len(composed.get(lang, []))} items")
+        assert composed.get(lang) == items, f"{cid} [{lang}]: {composed.get(lang)}"
+PY
+  fail "a composed description does not hold its language's items"
 
 echo "== installed velkaro shows its main window"
 export VELKARO_UNDER_TEST="$root/usr/bin/velkaro"
@@ -144,12 +163,47 @@ file_list() {
 packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 packages >"$scratch/packages-before"
 file_list >"$scratch/before"
+# Without recommended packages: what the program needs must be a Depends.
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$deb"
 # velkaro and whatever apt pulled in for it, to be purged again
 mapfile -t added < <(packages | comm -13 "$scratch/packages-before" -)
 echo "apt installed: ${added[*]}"
-[[ "$(LC_ALL=C velkaro-cli speed --pitch 21 --gear 2 --rpm 5500 --slip 10 | sed -n 5p)" == "speed        79.21 km/h" ]] ||
-  fail "velkaro-cli from /usr/bin does not compute"
+[[ "$(command -v velkaro-cli)" == /usr/bin/velkaro-cli ]] || fail "velkaro-cli is not in /usr/bin"
+
+echo "== the package's own tests (debian/tests/control)"
+# What autopkgtest would run, with the test dependencies installed above.
+for test in $(sed -n 's/^Tests: *//p' debian/tests/control); do
+  AUTOPKGTEST_TMP="$scratch" "debian/tests/$test"
+done
+
+echo "== installed velkaro looks as docs/main-window.png"
+# Under openbox at 96 dpi, as the screenshot was taken. What the program
+# paints, inside the frame, must be the same; only the text cursor in Edit1
+# may differ, as it blinks. (The title's lettering is openbox's own.)
+export VELKARO_SHOT="$scratch/main-window.png"
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+  openbox & sleep 1
+  velkaro &
+  trap "kill %1 %2 2>/dev/null" EXIT
+  window=$(timeout 120 xdotool search --sync --onlyvisible --name "^VELKARO V1\.2$" | head -n 1)
+  sleep 2
+  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed "s/.*= //; s/,//g")
+  info=$(xwininfo -id "$window")
+  field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
+  x=$(field "Absolute upper-left X") y=$(field "Absolute upper-left Y")
+  width=$(field Width) height=$(field Height)
+  import -window root -crop "${width}x$height+$x+$y" +repage "$VELKARO_SHOT"
+  # the same area of the screenshot, which shows the frame too
+  echo "${width}x$height+$left+$top" >"$VELKARO_SHOT.area"
+'
+convert docs/main-window.png -crop "$(cat "$VELKARO_SHOT.area")" +repage "$scratch/docs-client.png"
+differing=$(compare -metric AE "$VELKARO_SHOT" "$scratch/docs-client.png" null: 2>&1 || true)
+echo "pixels differing from docs/main-window.png: $differing"
+looks_right=true
+if ! [[ "$differing" =~ ^[0-9]+$ ]] || ((differing > 30)); then
+  looks_right=false
+  cp "$VELKARO_SHOT" "${TMPDIR:-/tmp}/velkaro-main-window.png"
+fi
 file_list >"$scratch/installed"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq "${added[@]}"
 file_list >"$scratch/after"
@@ -160,4 +214,6 @@ if ! diff -u "$scratch/before" "$scratch/after" >"$scratch/diff"; then
   fail "the files before installing and after purging differ"
 fi
 echo "after purge: the same $(wc -l <"$scratch/after") paths as before"
+$looks_right ||
+  fail "the main window differs from docs/main-window.png (see ${TMPDIR:-/tmp}/velkaro-main-window.png)"
 echo "test-package: all passed in $((SECONDS - started)) s"

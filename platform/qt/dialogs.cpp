@@ -1,5 +1,7 @@
 #include "platform/qt/dialogs.h"
 
+#include "platform/qt/forms.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -22,7 +24,6 @@ namespace {
 class CentreOnScreen : public QObject {
   public:
     explicit CentreOnScreen(QWidget& box) : box_(box) {
-        box.adjustSize();
         QMargins guess;
         if (const QWidget* owner = QApplication::activeWindow()) {
             const QRect outer = owner->frameGeometry();
@@ -84,6 +85,8 @@ void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
         label->setMinimumWidth(std::min(textWidth + 2, half));
         label->setMaximumWidth(half);
     }
+    box.adjustSize();
+    const ModalBoxInChain chained(box);
     const CentreOnScreen centred(box);
     box.exec();
 }
@@ -132,6 +135,10 @@ void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request) 
 std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
     QFileDialog dialog(nullptr);
     configureFileDialog(dialog, request);
+    const ModalBoxInChain chained(dialog);
+    // Where it opened as a window of its own: on the screen's centre, not
+    // on its owner's.
+    const CentreOnScreen centred(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -13,6 +14,13 @@
 #include <QWindow>
 
 #include <utility>
+
+#ifdef VELKARO_X11
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace velkaro {
 
@@ -173,7 +181,8 @@ bool TForm::event(QEvent* event) {
     }
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowStateChange) {
-        followWindowState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        followWindowState(*this, *bottomOfModalChain(),
+                          static_cast<QWindowStateChangeEvent*>(event)->oldState());
     }
     if (event->type() == QEvent::WindowActivate) {
         // Qt hides the focus frame until the keyboard is used; this program
@@ -206,6 +215,7 @@ int TForm::ShowModal() {
         winId();
         owner_->winId();
         windowHandle()->setTransientParent(owner_->windowHandle());
+        offerTitleBarButtons();
     }
     Show();
     raise();
@@ -229,38 +239,71 @@ TForm* TForm::bottomOfModalChain() {
     return bottom;
 }
 
-void TForm::followWindowState(Qt::WindowStates previous) {
-    const bool minimised = isMinimized();
-    if (minimised == bool(previous & Qt::WindowMinimized) || !isVisible() || followingChain) {
+void TForm::followWindowState(QWidget& changed, TForm& bottom, Qt::WindowStates previous) {
+    const bool minimised = changed.isMinimized();
+    if (minimised == bool(previous & Qt::WindowMinimized) || !changed.isVisible() ||
+        followingChain) {
         return;
     }
     // The windows of the chain change state one by one; only the first
     // change leads.
     followingChain = true;
     const auto done = qScopeGuard([] { followingChain = false; });
+    const auto next = [](QWidget* window) -> QWidget* {
+        const auto* form = dynamic_cast<TForm*>(window);
+        return form ? form->modalChild_ : nullptr;
+    };
     if (minimised) {
         // Minimised from a modal window: the whole chain goes, so the main
         // window's taskbar entry brings it all back.
-        for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
-            if (form->isVisible() && !form->isMinimized()) {
-                form->showMinimized();
+        for (QWidget* window = &bottom; window; window = next(window)) {
+            if (window->isVisible() && !window->isMinimized()) {
+                window->showMinimized();
             }
         }
         return;
     }
     // Restored: the chain comes back too, the topmost modal window on top.
-    TForm* top = this;
-    for (TForm* form = bottomOfModalChain(); form; form = form->modalChild_) {
+    QWidget* top = &changed;
+    for (QWidget* window = &bottom; window; window = next(window)) {
         // A window closed meanwhile stays closed.
-        if (form->isVisible() && form->isMinimized()) {
-            form->showNormal();
+        if (window->isVisible() && window->isMinimized()) {
+            window->showNormal();
         }
-        top = form;
+        top = window;
     }
-    if (top != this) {
+    if (top != &changed) {
         top->raise();
         top->activateWindow();
     }
+}
+
+void TForm::offerTitleBarButtons() {
+#ifdef VELKARO_X11
+    const bool buttons =
+        design_.border == BorderStyle::Single || design_.border == BorderStyle::Sizeable;
+    // The offscreen platform answers as an X11 application too, without a
+    // connection of its own.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!buttons || !x11 || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !x11->connection()) {
+        return;
+    }
+    // Qt marks a window of the dialog type as a dialog, and metacity and
+    // xfwm4 then draw no minimise button (metacity no maximise either),
+    // whatever the window asks for.
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    const xcb_atom_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
+                        atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+#endif
 }
 
 void TForm::Close() {
@@ -295,6 +338,40 @@ void TForm::dispatch(const std::function<void()>& handler) {
     } catch (...) {
         application_.dialogs().errorBox(QStringLiteral("Unknown failure."));
     }
+}
+
+ModalBoxInChain::ModalBoxInChain(QDialog& box) : box_(box) {
+    owner_ = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+    if (!owner_) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* form = dynamic_cast<TForm*>(window);
+            if (form && form->design_.mainWindow) {
+                owner_ = form;
+            }
+        }
+    }
+    if (!owner_) {
+        return;
+    }
+    // A window keeps its own font and palette; the parent makes it
+    // transient for the owner rather than for Qt's hidden leader window.
+    box.setParent(owner_, box.windowFlags());
+    owner_->modalChild_ = &box;
+    box.installEventFilter(this);
+}
+
+ModalBoxInChain::~ModalBoxInChain() {
+    if (owner_ && owner_->modalChild_ == &box_) {
+        owner_->modalChild_ = nullptr;
+    }
+}
+
+bool ModalBoxInChain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &box_ && event->type() == QEvent::WindowStateChange) {
+        TForm::followWindowState(box_, *owner_->bottomOfModalChain(),
+                                 static_cast<QWindowStateChangeEvent*>(event)->oldState());
+    }
+    return false;
 }
 
 } // namespace velkaro

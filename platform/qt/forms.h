@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class QDialog;
 class QEventLoop;
 class QMenuBar;
 
@@ -105,11 +106,17 @@ class TForm : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    friend class ModalBoxInChain;
+
     void placeForFirstShowing();
     // A modal window and the windows beneath it minimise and come back
-    // together, so the program can always be reached.
-    void followWindowState(Qt::WindowStates previous);
+    // together, so the program can always be reached. `changed` is a window
+    // of the chain that starts at `bottom`.
+    static void followWindowState(QWidget& changed, TForm& bottom, Qt::WindowStates previous);
     TForm* bottomOfModalChain();
+    // The window manager offers minimise (and maximise) on a window of the
+    // normal type only; the transient parent still keeps it above its owner.
+    void offerTitleBarButtons();
     // Makes a designed outer size and a centred place true once the frame's
     // size is known.
     void fitToFrame();
@@ -120,12 +127,34 @@ class TForm : public QWidget {
     QWidget* firstFocus_ = nullptr;
     QEventLoop* modalLoop_ = nullptr;
     TForm* owner_ = nullptr;
-    TForm* modalChild_ = nullptr;
+    QWidget* modalChild_ = nullptr; // a form, or a box or file dialog
     bool shownBefore_ = false;
     bool closingByCommand_ = false;
     bool fitToFramePending_ = false;
     // Last: creating it sends this window an event that reads the members above.
     QWidget* client_;
+};
+
+// Puts a message box or file dialog into the chain of modal windows while it
+// lives: it becomes a dialog of the topmost modal form (else of the main
+// form), so the window manager keeps it above that form, and it is
+// minimised and restored with the chain, coming back on top.
+//   QMessageBox box(...);
+//   const ModalBoxInChain chained(box);
+//   box.exec();
+class ModalBoxInChain : public QObject {
+  public:
+    explicit ModalBoxInChain(QDialog& box);
+    ~ModalBoxInChain() override;
+    ModalBoxInChain(const ModalBoxInChain&) = delete;
+    ModalBoxInChain& operator=(const ModalBoxInChain&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QDialog& box_;
+    TForm* owner_ = nullptr;
 };
 
 } // namespace velkaro

@@ -1,25 +1,36 @@
 #!/usr/bin/env python3
-"""The program under a real window manager (Xvfb + openbox).
+"""The program under a real window manager (Xvfb + openbox, metacity or xfwm4).
 
-Usage: window_manager_test.py --program PATH
+Usage: window_manager_test.py --program PATH [--window-manager NAME]
 
-Minimises each modal window through the window manager and checks, through
-the X server's window state (WM_STATE, the stacking list), that the program
-stays reachable: the main window goes with the modal window, comes back with
-it on top, and the modal window's button then returns to the main window.
-Also checks that the warning box is centred on the screen frame included.
-Exits 77 (skipped) when Xvfb, openbox or the X tools are missing.
+Minimises each modal window, the warning box, the error box and both file
+dialogs through the window manager and checks, through the X server's window
+state (WM_STATE, the stacking list), that the program stays reachable: the
+main window goes with the modal window, comes back with it on top, and the
+modal window's button then returns to the main window; minimising the main
+window takes an open box along. The reference windows that ask for minimise
+(and maximise) must be offered it. Also checks that the warning box is
+centred on the screen frame included.
+Exits 77 (skipped) when Xvfb, the window manager or the X tools are missing.
 """
 
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
 
 SKIP = 77
-TOOLS = ["Xvfb", "openbox", "xdotool", "xprop", "wmctrl", "xwininfo"]
+TOOLS = ["Xvfb", "xdotool", "xprop", "wmctrl", "xwininfo"]
+# How each window manager is started on a bare X server.
+WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    "metacity": ["metacity", "--replace"],
+    # xfwm4 reads its settings through D-Bus.
+    "xfwm4": ["dbus-run-session", "xfwm4", "--replace", "--compositor=off"],
+}
 MAIN = "VELKARO V1.2"
 SCREEN = (1280, 1024)
 
@@ -35,18 +46,21 @@ def wait_for(what, check, seconds=15.0):
 
 
 class Display:
-    def __init__(self):
+    def __init__(self, window_manager="openbox"):
+        self.window_manager = window_manager
         self.processes = []
         self.number = next(n for n in range(140, 400)
                            if not os.path.exists(f"/tmp/.X{n}-lock")
                            and not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        # NO_AT_BRIDGE: no accessibility bus is started for the window manager.
         self.env = dict(os.environ, DISPLAY=f":{self.number}", LC_ALL="C.UTF-8",
-                        QT_QPA_PLATFORM="xcb")
+                        QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def start(self, *command):
+        # A process group of its own, so what it starts (a D-Bus daemon) ends too.
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
         self.processes.append(process)
         return process
 
@@ -55,12 +69,13 @@ class Display:
                               capture_output=True, check=False).returncode == 0
 
     def start_window_manager(self, name):
-        manager = self.start(name)
+        command = WINDOW_MANAGERS[name]
+        manager = self.start(*command)
 
         def running():
             nonlocal manager
             if manager.poll() is not None:  # it lost the race with the server
-                manager = self.start(name)
+                manager = self.start(*command)
                 return False
             return name in self.run("wmctrl", "-m").lower()
 
@@ -72,11 +87,13 @@ class Display:
 
     def stop(self):
         for process in reversed(self.processes):
-            process.terminate()
             try:
+                os.killpg(process.pid, signal.SIGTERM)
                 process.wait(5)
+            except ProcessLookupError:
+                pass
             except subprocess.TimeoutExpired:
-                process.kill()
+                os.killpg(process.pid, signal.SIGKILL)
 
     # Window system state ------------------------------------------------
 
@@ -99,6 +116,11 @@ class Display:
             if "window state:" in line:
                 return line.split(":", 1)[1].strip()
         return "Withdrawn"
+
+    def allowed_actions(self, window):
+        """The actions the window manager offers: {'MINIMIZE', 'CLOSE', ...}."""
+        out = self.run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
+        return {a.strip().removeprefix("_NET_WM_ACTION_") for a in out.split("=", 1)[-1].split(",")}
 
     def stacking(self):
         out = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
@@ -132,21 +154,35 @@ class Display:
 
 # How each modal window is opened from the main window (the focus starts in
 # Edit1 and stays on the button that opened a window), the title of each
-# level bottom first, and the keys that close each level top first.
+# level bottom first, the keys that close each level top first, and the
+# title-bar actions the top window asks for beyond close and move.
 OPENINGS = [
     ("Form6 from Motor-Datenbank", False, ["Tab"] * 6 + ["space"], ["Velkaro V1.2 "],
-     [["space"]]),
+     [["space"]], {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"}),
     ("Form9 from Propeller-Empfehlung", False, ["Tab", "space"], ["Velkaro V1.2"],
-     [["alt+F4"]]),
+     [["alt+F4"]], {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"}),
     ("Form2 from the menu", True, ["Down"] * 4 + ["Return"], ["Velkaro V1.2 - Infotext"],
-     [["space"]]),
+     [["space"]], {"MINIMIZE"}),
     # Form3 opens with "close" focused; Tab twice reaches "Bilder".
     ("Form4 over Form3", True, ["Down"] * 3 + ["Return"],
-     ["Velkaro V1.2 - Propellerinfos", "Velkaro V1.2 - Bilder"], [["space"], ["Tab", "space"]]),
+     ["Velkaro V1.2 - Propellerinfos", "Velkaro V1.2 - Bilder"], [["space"], ["Tab", "space"]],
+     set()),
+]
+
+# The boxes and file dialogs: their title, the main window's keys that open
+# them (after a click on the "Menu" menu), a file name to save to on the way
+# if any, and the keys that close them. Edit1 holds "abc" when the warning
+# box is opened; the error box reports a file that cannot be created.
+BOXES = [
+    ("warning box", "Warning", ["Right", "Return"], None, ["Return"]),
+    ("open dialog", "Open", ["Down", "Return"], None, ["Escape"]),
+    ("save dialog", "Save As", ["Down", "Down", "Return"], None, ["Escape"]),
+    ("error box", "Velkaro V1.2", ["Down", "Down", "Return"], "/nonexistent-folder/boat.pmd",
+     ["Return"]),
 ]
 
 
-def check_minimise(display, main, name, by_menu, keys, titles, closing):
+def check_minimise(display, main, name, by_menu, keys, titles, closing, actions):
     if by_menu:
         display.click(main, 20, 10)  # the "Menu" menu
         time.sleep(0.3)
@@ -158,10 +194,32 @@ def check_minimise(display, main, name, by_menu, keys, titles, closing):
         levels.append(display.window(titles[1]))
     top = levels[-1]
     wait_for(f"{name}: shown", lambda: display.wm_state(top) == "Normal")
+    offered = display.allowed_actions(top)
+    assert actions <= offered, f"{name}: {sorted(actions - offered)} not offered, only {offered}"
+    minimise_and_restore(display, main, name, levels)
 
-    display.run("xdotool", "windowminimize", str(top))
+    # Reachable: the keyboard closes it, level by level, back to the main window.
+    for level, close_keys in zip(reversed(levels), closing):
+        wait_for(f"{name}: {level:#x} active", lambda: display.active() == level)
+        display.keys(*close_keys)
+        wait_for(f"{name}: closed", lambda: display.wm_state(level) == "Withdrawn")
+    wait_for(f"{name}: main window active again", lambda: display.active() == main)
+
+
+def minimise_and_restore(display, main, name, levels, minimise=None):
+    """Minimises `minimise` (the top level by default; the main window when
+    the window manager offers no minimise on it) and restores the main window."""
+    top = levels[-1]
+    minimise = minimise or top
+    # xfwm4 ignores a task bar's request on a transient window, and after its
+    # own title-bar button it hands the focus to the owner, which Qt passes
+    # on to the modal window, restoring it: there the chain is minimised
+    # through the main window's task bar entry only.
+    if "MINIMIZE" not in display.allowed_actions(minimise) or display.window_manager == "xfwm4":
+        minimise = main
+    display.run("xdotool", "windowminimize", str(minimise))
     chain = [main] + levels
-    wait_for(f"{name}: minimised", lambda: display.wm_state(top) == "Iconic")
+    wait_for(f"{name}: minimised", lambda: display.wm_state(minimise) == "Iconic")
     # The main window must not stay on the screen, blocked, with its modal
     # window gone: the whole chain is minimised.
     wait_for(f"{name}: main window and owners minimised along",
@@ -173,47 +231,59 @@ def check_minimise(display, main, name, by_menu, keys, titles, closing):
     wait_for(f"{name}: modal window on top",
              lambda: display.stacking().index(top) > display.stacking().index(main))
 
-    # Reachable: the keyboard closes it, level by level, back to the main window.
-    for level, close_keys in zip(reversed(levels), closing):
-        wait_for(f"{name}: {level:#x} active", lambda: display.active() == level)
-        display.keys(*close_keys)
-        wait_for(f"{name}: closed", lambda: display.wm_state(level) == "Withdrawn")
+
+def check_box(display, main, name, title, keys, save_as, closing):
+    display.click(main, 20, 10)  # the "Menu" menu
+    time.sleep(0.3)
+    display.keys(*keys)
+    if save_as:
+        dialog = display.window("Save As")
+        wait_for(f"{name}: save dialog active", lambda: display.active() == dialog)
+        display.run("xdotool", "type", "--delay", "30", save_as)
+        display.keys("Return")
+    box = display.window(title)
+    wait_for(f"{name}: shown", lambda: display.wm_state(box) == "Normal")
+    if title == "Warning":
+        check_centred(display, box)
+        print("ok: warning box centred")
+    minimise_and_restore(display, main, name, [box])
+    wait_for(f"{name}: active", lambda: display.active() == box)
+    # The main window minimised while the box is open takes the box along.
+    minimise_and_restore(display, main, f"{name} under the main window", [box], minimise=main)
+    wait_for(f"{name}: active again", lambda: display.active() == box)
+    display.keys(*closing)
+    wait_for(f"{name}: closed", lambda: display.wm_state(box) == "Withdrawn")
     wait_for(f"{name}: main window active again", lambda: display.active() == main)
 
 
-def check_warning_centred(display, main):
-    display.keys("Tab", "x")  # from Button2 on to Edit1, selected, now "x"
-    display.click(main, 20, 10)
-    time.sleep(0.3)
-    display.keys("Right", "Return")  # "Aktion", its first item "Neu berechnen"
-    box = display.window("Warning")
-    wait_for("warning box framed and placed", lambda: display.wm_state(box) == "Normal")
+def check_centred(display, box):
+    """The box's frame is centred on the screen."""
     time.sleep(0.5)
     x, y, w, h = display.frame(box)
     centre = (2 * x + w, 2 * y + h)  # doubled, to stay in whole pixels
     assert abs(centre[0] - SCREEN[0]) <= 2 and abs(centre[1] - SCREEN[1]) <= 2, \
-        f"warning box frame {x},{y} {w}x{h} is not centred on {SCREEN}"
-    display.keys("Return")
-    wait_for("warning box closed", lambda: display.wm_state(box) == "Withdrawn")
+        f"box frame {x},{y} {w}x{h} is not centred on {SCREEN}"
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--window-manager", default="openbox", choices=WINDOW_MANAGERS)
     args = parser.parse_args()
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    needed = TOOLS + [WINDOW_MANAGERS[args.window_manager][0], args.window_manager]
+    missing = [tool for tool in needed if not shutil.which(tool)]
     if missing:
         print(f"SKIPPED: needs {', '.join(missing)} (scripts/setup.sh installs them)")
         return SKIP
 
-    display = Display()
+    display = Display(args.window_manager)
     try:
         display.start("Xvfb", f":{display.number}", "-screen", "0",
                       f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp")
         # The socket appears before the server answers; a window manager
         # started too early gives up at once.
         wait_for("Xvfb", display.answers)
-        display.start_window_manager("openbox")
+        display.start_window_manager(args.window_manager)
         display.start(args.program)
         main_window = display.window(MAIN)
         wait_for("main window active", lambda: display.active() == main_window)
@@ -221,8 +291,10 @@ def main():
             name = opening[0]
             check_minimise(display, main_window, *opening)
             print(f"ok: {name}")
-        check_warning_centred(display, main_window)
-        print("ok: warning box centred")
+        display.keys("Tab", "a", "b", "c")  # from Button2 on to Edit1, selected, now "abc"
+        for box in BOXES:
+            check_box(display, main_window, *box)
+            print(f"ok: {box[0]}")
     finally:
         display.stop()
     return 0

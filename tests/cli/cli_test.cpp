@@ -410,5 +410,12 @@ TEST(Help, EachCommandHasItsOwn) {
     }
 }
 
+TEST(Version, PrintsTheProgramAndItsVersion) {
+    const Outcome run = cli({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "velkaro-cli 1.2\n");
+    EXPECT_EQ(run.err, "");
+}
+
 } // namespace
 } // namespace velkaro
