@@ -4,29 +4,24 @@
 
 Usage: program_test.py --cli PATH
 
-A write error on standard output, a folder as standard input, an endless
-line, and memory running out: each ends with one line on standard error and
-its exit status, never with an abort or a silent success.
+A write error on standard output, a folder as standard input and an endless
+line each end with one line on standard error and its exit status, never
+with an abort or a silent success. (Memory running out is cli_test's
+Options.OutOfMemoryIsOneLineAndExitOne: the table no longer holds its grid,
+and nothing else is left unbounded to run out of.)
 """
 
 import argparse
 import os
-import resource
 import subprocess
 import sys
 import tempfile
-
-
-def limit_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     cli = parser.parse_args().cli
-    with open(cli, "rb") as program:
-        sanitized = b"__asan_init" in program.read()
     speed = [cli, "speed", "--pitch", "21", "--gear", "2", "--rpm", "5500", "--slip", "10"]
     steps = tempfile.NamedTemporaryFile(suffix=".jsonl")
     steps.write(b'{"menu": "Neu berechnen"}\n' * 10)
@@ -54,20 +49,6 @@ def main():
             print(f"{why}: exit {run.returncode}, stderr {run.stderr!r}", file=sys.stderr)
             failures += 1
 
-    # A grid too large for a 1 GiB address space: one line and exit 1 when the
-    # memory runs out, never an abort. Sanitizers need more address space.
-    if sanitized:
-        print("skipped out of memory: the sanitizers' shadow memory needs more than 1 GiB",
-              file=sys.stderr)
-    else:
-        run = subprocess.run([cli, "table", "--pitch", "0:1e8:1", "--max-cells", "1000000000",
-                              "--format", "csv"], stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, preexec_fn=limit_memory, timeout=600)
-        if run.returncode != 0 and (run.returncode, run.stderr) != (
-                1, b"velkaro-cli: out of memory\n"):
-            print(f"out of memory: exit {run.returncode}, stderr {run.stderr[-300:]!r}",
-                  file=sys.stderr)
-            failures += 1
     return 1 if failures else 0
 
 
