@@ -9,10 +9,11 @@ namespace velkaro {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kValueOptions = {
-    "pitch",  "gear",      "rpm", "slip", "gps", "unit",
-    "format", "max-cells", "kmh", "mph",  "kn",  "decimal-separator"};
-constexpr std::array<std::string_view, 1> kFlags = {"cup"};
+constexpr std::array<std::string_view, 19> kValueOptions = {
+    "pitch",  "gear",      "rpm", "slip", "gps",    "unit",   "format",
+    "max-cells", "kmh",    "mph", "kn",   "decimal-separator", "engine", "window",
+    "steady", "duration",  "count", "source", "token-file"};
+constexpr std::array<std::string_view, 2> kFlags = {"cup", "realtime"};
 
 template <class List> bool contains(const List& list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();

@@ -51,6 +51,9 @@ int runCli(const std::vector<std::string>& argv, std::istream& in, std::ostream&
         if (args.command == "slip") {
             return runSlip(args, format, out, err);
         }
+        if (args.command == "live") {
+            return runLive(args, format, out, err);
+        }
         if (args.command == "table") {
             return runTable(args, format, out, err);
         }

@@ -21,6 +21,10 @@ int runTable(const Arguments& args, const NumberFormat& format, std::ostream& ou
              std::ostream& err);
 int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err);
+// Live slip from a Signal K server, NMEA 0183 or a recording: exit 0 at the
+// end of a file or of --duration/--count, 3 when the source cannot be reached.
+int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out,
+            std::ostream& err);
 
 // The help text of a command, or nothing for an unknown command.
 std::optional<std::string> commandHelp(const std::string& command);

@@ -129,6 +129,8 @@ class LiveStream {
     // Values sent again after a reconnect (same value, same timestamp as the
     // last one of their path and source), passed over.
     std::uint64_t repeats() const { return repeats_; }
+    // The latest time a recording gave, for reading it at its own pace.
+    std::optional<Time> lastRecorded() const { return lastRecorded_; }
 
   private:
     struct Stamp {
