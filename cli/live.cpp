@@ -313,7 +313,7 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
     };
     handler.dropped = [&](Drop drop) { stream.session().drops().add(drop); };
     handler.status = [&](const std::string& text) { err << "velkaro-cli live: " << text << "\n"; };
-    LiveConnection live(options.address, {options.token}, handler);
+    LiveConnection live(options.address, {options.token, true}, handler);
     connection = &live;
     if (const auto failure = live.run(options.duration)) {
         err << "velkaro-cli live: cannot reach " << sourceText << ": " << *failure << "\n";

@@ -14,6 +14,7 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -96,6 +97,17 @@ std::optional<std::string> LiveConnection::run(std::optional<std::chrono::millis
     if (duration) {
         deadline.expires_after(*duration);
         deadline.async_wait([&impl](const boost::system::error_code& error) {
+            if (!error) {
+                impl.stopping = true;
+                impl.io.stop();
+            }
+        });
+    }
+    asio::signal_set signals(impl.io);
+    if (impl.options.stopOnSignals) {
+        signals.add(SIGINT);
+        signals.add(SIGTERM);
+        signals.async_wait([&impl](const boost::system::error_code& error, int) {
             if (!error) {
                 impl.stopping = true;
                 impl.io.stop();

@@ -27,6 +27,8 @@ struct ConnectionHandler {
 struct ConnectionOptions {
     // Sent as a bearer token to a Signal K server; empty: none. Never shown.
     std::string token;
+    // SIGINT and SIGTERM end run() as stop() does (for a program, not a window).
+    bool stopOnSignals = false;
 };
 
 // A network source: a Signal K server over WebSocket (subscribing to speed
