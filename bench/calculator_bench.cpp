@@ -1,3 +1,4 @@
+#include "calc/speed_core.h"
 #include "calc/window_texts.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,18 @@ void SpeedCommand(benchmark::State& state) {
     }
 }
 BENCHMARK(SpeedCommand);
+
+// The speed command's steps alone, doubles in and out, as a chart or a live
+// source calls them.
+void SpeedSteps(benchmark::State& state) {
+    const SpeedSetup setup{23, 2.07, 5750, 25, true};
+    for (auto _ : state) {
+        velkaro::SpeedSteps steps;
+        benchmark::DoNotOptimize(computeSpeed(setup, steps));
+        benchmark::DoNotOptimize(steps);
+    }
+}
+BENCHMARK(SpeedSteps);
 
 // "Schlupf berechnen" after one speed command, text in to text out.
 void SlipCommand(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/speed_core.h"
 #include "platform/numtext.h"
 
 #include <functional>
@@ -9,23 +10,12 @@
 namespace velkaro {
 
 // The program-wide calculator record: all zero at start, kept for the whole
-// run, changed only by the speed and slip commands.
+// run, changed only by the speed and slip commands. A text that is no number
+// leaves its value as the last command had it.
 struct CalculatorState {
-    double pitch = 0;            // inches
-    double gearRatio = 0;        // engine turns per propeller turn
-    double engineRpm = 0;        // revolutions per minute
-    double slip = 0;             // percent, as assumed by the user
-    double pitchFactor = 0;      // 2.54 * pitch * 60
-    double propellerRpm = 0;     // engine rpm / gear ratio
-    double theoreticalSpeed = 0; // km/h without slip, plus the cup bonus
-    double slipLoss = 0;         // km/h
-    bool cupped = false;         // whether the cup bonus applies
-    double realSpeed = 0;        // km/h
-    double speedMph = 0;         // real speed / 1.609
-    double speedKnots = 0;       // real speed / 1.852
-    double gpsSpeed = 0;         // km/h, as measured
-    double speedDifference = 0;  // theoretical less GPS speed
-    double computedSlip = 0;     // percent
+    SpeedSetup setup; // the values in use, defaults included
+    SpeedSteps speed;
+    SlipSteps slip; // gpsKmh as measured
 };
 
 // What the speed command reads: the texts of Edit4, Edit3, Edit1 and Edit2.

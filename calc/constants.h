@@ -13,4 +13,15 @@ inline constexpr Extended kKmPerMile = Extended::fromBits(0x3FFF, 0xCDF3B645A1CA
 inline constexpr Extended kKmPerNauticalMile =
     Extended::fromBits(0x3FFF, 0xED0E5604189374BC); // 1.852
 
+// Whole numbers, exact in every format.
+inline constexpr Extended kMinutesPerHour(60.0);
+inline constexpr Extended kHundred(100.0); // percent
+inline constexpr Extended kCmPerKm(100000.0);
+
+// What the speed command puts in place of a zero pitch, gear ratio and
+// engine speed.
+inline constexpr double kDefaultPitchInches = 19;
+inline constexpr double kDefaultGearRatio = 2;
+inline constexpr double kDefaultEngineRpm = 1000;
+
 } // namespace velkaro

@@ -6,13 +6,13 @@
 
 namespace velkaro {
 
-double meanSpeed(const std::vector<double>& runs) {
+MathFailure meanSpeed(const std::vector<double>& runs, double& mean) {
     FpStep step;
     Extended sum;
     for (const double run : runs) {
         sum = sum + run;
     }
-    return step.store(sum / Extended::fromInt(static_cast<std::int64_t>(runs.size())));
+    return step.storeInto(mean, sum / Extended::fromInt(static_cast<std::int64_t>(runs.size())));
 }
 
 } // namespace velkaro

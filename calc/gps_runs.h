@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math_failure.h"
+
 #include <vector>
 
 namespace velkaro {
@@ -9,7 +11,8 @@ namespace velkaro {
 // other. One step: the sum and the division in the extended format, stored
 // as a double; the extended range holds any sum of doubles, so the mean never
 // overflows.
-//   {68.5, 75.5} -> 72     {40.2} -> 40.2
-double meanSpeed(const std::vector<double>& runs);
+// After a failure (only no runs at all: 0 / 0) `mean` keeps its value.
+//   {68.5, 75.5} -> 72     {40.2} -> 40.2     {} -> MathFailure::invalidOperation
+MathFailure meanSpeed(const std::vector<double>& runs, double& mean);
 
 } // namespace velkaro

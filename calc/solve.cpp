@@ -1,78 +1,65 @@
 #include "calc/solve.h"
 
 #include "calc/constants.h"
-#include "platform/exceptions.h"
-#include "platform/extended.h"
+#include "calc/formula_steps.h"
+#include "calc/speed_core.h"
 
 namespace velkaro {
 
 namespace {
 
-constexpr Extended kMinutesPerHour(60.0);
-constexpr Extended kHundred(100.0);
-constexpr Extended kCmPerKm(100000.0);
-
-// One step: evaluated after the step's flags are cleared, stored as a double.
-template <class Expr> double step(Expr expr) {
-    FpStep fpStep;
-    return fpStep.store(expr());
-}
-
-double speedInKmh(const SolveQuestion& q) {
+void speedInKmh(StepRun& run, const SolveQuestion& q, double& kmh) {
     switch (q.unit) {
     case SpeedUnit::mph:
-        return step([&] { return Extended(q.speed) * kKmPerMile; });
+        run(kmh, [&] { return Extended(q.speed) * kKmPerMile; });
+        return;
     case SpeedUnit::knots:
-        return step([&] { return Extended(q.speed) * kKmPerNauticalMile; });
+        run(kmh, [&] { return Extended(q.speed) * kKmPerNauticalMile; });
+        return;
     case SpeedUnit::kmh:
         break;
     }
-    return q.speed;
+    kmh = q.speed;
 }
 
-double pitchFactor(const SolveQuestion& q) {
-    return step([&] { return (kInchToCm * q.pitch) * kMinutesPerHour; });
-}
-
-double solveFor(const SolveQuestion& q) {
-    double realSpeed = speedInKmh(q);
+void solveFor(StepRun& run, const SolveQuestion& q, double& value) {
+    double realSpeed = 0;
+    speedInKmh(run, q, realSpeed);
     if (q.cupped) {
-        realSpeed = step([&] { return Extended(realSpeed) - kCupBonusKmh; });
+        run(realSpeed, [&] { return Extended(realSpeed) - kCupBonusKmh; });
     }
+    double factor = 0, propellerRpm = 0, theoretical = 0;
     if (q.unknown == Unknown::slip) {
-        const double factor = pitchFactor(q);
-        const double propellerRpm = step([&] { return Extended(q.engineRpm) / q.gearRatio; });
-        const double theoretical =
-            step([&] { return (Extended(factor) * propellerRpm) / kCmPerKm; });
-        const double difference = step([&] { return Extended(theoretical) - realSpeed; });
-        return step([&] { return (Extended(difference) * kHundred) / theoretical; });
+        pitchFactorStep(run, q.pitch, factor);
+        propellerRpmStep(run, q.engineRpm, q.gearRatio, propellerRpm);
+        theoreticalSpeedStep(run, factor, propellerRpm, theoretical);
+        double difference = 0;
+        run(difference, [&] { return Extended(theoretical) - realSpeed; });
+        run(value, [&] { return (Extended(difference) * kHundred) / theoretical; });
+        return;
     }
-    const double theoretical =
-        step([&] { return (Extended(realSpeed) * kHundred) / (kHundred - q.slip); });
+    run(theoretical, [&] { return (Extended(realSpeed) * kHundred) / (kHundred - q.slip); });
     switch (q.unknown) {
-    case Unknown::pitch: {
-        const double propellerRpm = step([&] { return Extended(q.engineRpm) / q.gearRatio; });
-        return step([&] {
+    case Unknown::pitch:
+        propellerRpmStep(run, q.engineRpm, q.gearRatio, propellerRpm);
+        run(value, [&] {
             return (((Extended(theoretical) * kCmPerKm) / propellerRpm) / kMinutesPerHour) /
                    kInchToCm;
         });
-    }
-    case Unknown::engineRpm: {
-        const double factor = pitchFactor(q);
-        const double propellerRpm =
-            step([&] { return (Extended(theoretical) * kCmPerKm) / factor; });
-        return step([&] { return Extended(propellerRpm) * q.gearRatio; });
-    }
-    case Unknown::gearRatio: {
-        const double factor = pitchFactor(q);
-        const double propellerRpm =
-            step([&] { return (Extended(theoretical) * kCmPerKm) / factor; });
-        return step([&] { return Extended(q.engineRpm) / propellerRpm; });
-    }
+        return;
+    case Unknown::engineRpm:
+        pitchFactorStep(run, q.pitch, factor);
+        run(propellerRpm, [&] { return (Extended(theoretical) * kCmPerKm) / factor; });
+        run(value, [&] { return Extended(propellerRpm) * q.gearRatio; });
+        return;
+    case Unknown::gearRatio:
+        pitchFactorStep(run, q.pitch, factor);
+        run(propellerRpm, [&] { return (Extended(theoretical) * kCmPerKm) / factor; });
+        run(value, [&] { return Extended(q.engineRpm) / propellerRpm; });
+        return;
     case Unknown::slip:
         break;
     }
-    return 0;
 }
 
 } // namespace
@@ -81,20 +68,24 @@ Solution solve(const SolveQuestion& question) {
     Solution solution;
     SolveQuestion& q = solution.inUse;
     q = question;
-    // Negative zero counts as zero, as in the speed command.
-    if (q.unknown != Unknown::pitch && q.pitch == 0) {
-        q.pitch = 19;
+    // The unknown's own field is not read, so it gets no default.
+    const SpeedSetup inUse = withDefaults({q.pitch, q.gearRatio, q.engineRpm, q.slip, q.cupped});
+    if (q.unknown != Unknown::pitch) {
+        q.pitch = inUse.pitchInches;
     }
-    if (q.unknown != Unknown::engineRpm && q.engineRpm == 0) {
-        q.engineRpm = 1000;
+    if (q.unknown != Unknown::engineRpm) {
+        q.engineRpm = inUse.engineRpm;
     }
-    if (q.unknown != Unknown::gearRatio && q.gearRatio == 0) {
-        q.gearRatio = 2;
+    if (q.unknown != Unknown::gearRatio) {
+        q.gearRatio = inUse.gearRatio;
     }
-    try {
-        solution.value = solveFor(q);
-    } catch (const EMathError& failure) {
-        solution.failure = failure.what();
+    FpCommand arithmetic;
+    StepRun run;
+    double value = 0;
+    solveFor(run, q, value);
+    solution.failure = run.failure();
+    if (!run.failed()) {
+        solution.value = value;
     }
     return solution;
 }

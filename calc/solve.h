@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/math_failure.h"
 #include "platform/numtext.h"
 
 #include <optional>
@@ -31,8 +32,8 @@ struct Solution {
     // The question as used: a zero pitch, gear ratio or engine speed replaced
     // by 19, 2 or 1000, as the speed command does.
     SolveQuestion inUse;
-    std::optional<double> value;        // absent after an arithmetic failure
-    std::optional<std::string> failure; // "Floating point division by zero", ...
+    std::optional<double> value; // absent after an arithmetic failure
+    MathFailure failure = MathFailure::none;
 };
 
 // Runs the speed command backwards, each step in the extended format and
@@ -49,7 +50,7 @@ struct Solution {
 // in km/h up to the last bits, so feeding the result back shows the given
 // speed to two decimals.
 //   pitch 21, gear 2, rpm 5600, 72 km/h     -> slip 19.6529005302909
-//   pitch 21, gear 2, rpm 5500, slip 100    -> "Floating point division by zero"
+//   pitch 21, gear 2, rpm 5500, slip 100    -> MathFailure::divisionByZero
 Solution solve(const SolveQuestion& question);
 
 // Why a solved value makes no sense as an input of the speed command, or

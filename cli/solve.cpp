@@ -102,8 +102,8 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
     out << "speed        " << FloatToStr(inUse.speed, format) << speeds[0]->unit
         << (inUse.cupped ? ", with cup" : "") << "\n";
     Reporter reporter(err);
-    if (solution.failure) {
-        reporter.error(solution.failure);
+    if (solution.failure != MathFailure::none) {
+        reporter.error(mathFailureText(solution.failure));
         return 1;
     }
     out << missing[0]->label << FloatToStr(*solution.value, format) << missing[0]->unit << "\n";

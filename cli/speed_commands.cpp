@@ -81,10 +81,8 @@ int runSlipOfMean(const std::vector<std::string>& runs, WindowTexts texts,
             << " km/h, real slip " << runTexts.StaticText5 << " %\n";
     }
     double mean = 0;
-    try {
-        mean = meanSpeed(speeds);
-    } catch (const EMathError& failure) {
-        return failed(failure.what());
+    if (const MathFailure failure = meanSpeed(speeds, mean); failure != MathFailure::none) {
+        return failed(mathFailureText(failure));
     }
     texts.Edit5 = FloatToStr(mean, format);
     if (const auto failure = runSlipCommand(calculator, texts, reporter.warn(), format)) {

@@ -1,9 +1,21 @@
 #pragma once
 
+#include "platform/math_failure.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace velkaro {
+
+// The error box text of a failure kind; the exception classes below carry
+// the same texts.
+//   mathFailureText(MathFailure::divisionByZero) -> "Floating point division by zero"
+//   mathFailureText(MathFailure::none)           -> ""
+const char* mathFailureText(MathFailure failure);
+
+// Throws the exception of a failure kind, for the callers that end a whole
+// command on the first failure. Does nothing for MathFailure::none.
+void throwIfFailed(MathFailure failure);
 
 // The failures a handler can end with. The standard error box shows what()
 // (see errorBoxText); the class tells which kind of failure it was.
@@ -19,17 +31,17 @@ class EMathError : public Exception {
 
 class EInvalidOp : public EMathError {
   public:
-    EInvalidOp() : EMathError("Invalid floating point operation") {}
+    EInvalidOp() : EMathError(mathFailureText(MathFailure::invalidOperation)) {}
 };
 
 class EZeroDivide : public EMathError {
   public:
-    EZeroDivide() : EMathError("Floating point division by zero") {}
+    EZeroDivide() : EMathError(mathFailureText(MathFailure::divisionByZero)) {}
 };
 
 class EOverflow : public EMathError {
   public:
-    EOverflow() : EMathError("Floating point overflow") {}
+    EOverflow() : EMathError(mathFailureText(MathFailure::overflow)) {}
 };
 
 // "'%s' is not a valid floating point value"

@@ -39,17 +39,29 @@ namespace {
 
 // An invalid operation is reported before a division by zero before an
 // overflow, as the x87 orders its exceptions.
-[[noreturn]] void throwFor(unsigned flags) {
+MathFailure failureOf(unsigned flags) {
     if (flags & backend::kInvalid) {
-        throw EInvalidOp();
+        return MathFailure::invalidOperation;
     }
     if (flags & backend::kZeroDivide) {
-        throw EZeroDivide();
+        return MathFailure::divisionByZero;
     }
-    throw EOverflow();
+    return MathFailure::overflow;
 }
 
 } // namespace
+
+double FpStep::store(Extended result) {
+    double stored = 0;
+    throwIfFailed(storeInto(stored, result));
+    return stored;
+}
+
+std::int64_t FpStep::roundToInt64(Extended value) {
+    std::int64_t rounded = 0;
+    throwIfFailed(roundToInt64Into(rounded, value));
+    return rounded;
+}
 
 #if VELKARO_EXTENDED_SOFT
 
@@ -63,23 +75,32 @@ FpStep::~FpStep() {
     soft::flagWord = savedFlags_;
 }
 
-double FpStep::store(Extended result) {
+MathFailure FpStep::storeInto(double& target, Extended result) {
     const double stored = soft::toDouble(result);
     if (const unsigned failures = soft::flagWord & soft::kFailures) {
-        throwFor(failures);
+        return failed(failures);
     }
-    return stored;
+    target = stored;
+    return MathFailure::none;
 }
 
-std::int64_t FpStep::roundToInt64(Extended value) {
+MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) {
     if (const unsigned failures = soft::flagWord & soft::kFailures) {
-        throwFor(failures);
+        return failed(failures);
     }
     std::int64_t rounded;
     if (!soft::roundToInt64(value, rounded)) {
-        throw EInvalidOp();
+        return MathFailure::invalidOperation;
     }
-    return rounded;
+    target = rounded;
+    return MathFailure::none;
+}
+
+// The step's flags are over once named; the destructor gives the caller's
+// back anyway.
+MathFailure FpStep::failed(unsigned failures) {
+    soft::flagWord = 0;
+    return failureOf(failures);
 }
 
 FpCommand::FpCommand() : outer_(nullptr), savedStatus_(static_cast<std::uint16_t>(soft::flagWord)) {
@@ -115,26 +136,33 @@ void FpStep::leaveAlone() {
 }
 
 // Failure flags raised before this point are cleared; their step is over.
-void FpStep::fail(unsigned failures) {
+MathFailure FpStep::failed(unsigned failures) {
     x87::clearFlags();
-    throwFor(failures);
+    return failureOf(failures);
 }
 
-std::int64_t FpStep::roundToInt64(Extended value) {
+MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) {
     if (const unsigned failures = x87::statusWord() & x87::kFailures) {
-        fail(failures);
+        return failed(failures);
     }
     x87::failuresKnownClear = true;
     // frndint rounds by the mode set above: to nearest, ties to even.
     std::int64_t rounded;
     if (!x87::roundToInt64(value, rounded)) {
-        fail(x87::kInvalid);
+        return failed(x87::kInvalid);
     }
-    return rounded;
+    target = rounded;
+    return MathFailure::none;
 }
 
-FpCommand::FpCommand()
-    : outer_(activeCommand), savedControl_(x87::controlWord()), savedStatus_(x87::statusWord()) {
+FpCommand::FpCommand() : outer_(activeCommand) {
+    // Inside another command the modes are already set and every step clears
+    // a stale failure flag itself: nothing to do.
+    if (outer_ != nullptr) {
+        return;
+    }
+    savedControl_ = x87::controlWord();
+    savedStatus_ = x87::statusWord();
     if ((savedStatus_ & x87::kFailures) != 0) {
         x87::clearFlags();
     }
@@ -146,7 +174,10 @@ FpCommand::FpCommand()
 }
 
 FpCommand::~FpCommand() {
-    activeCommand = outer_;
+    if (outer_ != nullptr) {
+        return;
+    }
+    activeCommand = nullptr;
     // Usually the caller had no flag and the steps left inexact: one fnclex.
     if ((x87::statusWord() & 0xFF) != (savedStatus_ & 0xFF)) {
         if ((savedStatus_ & 0xFF) == 0) {
@@ -164,10 +195,20 @@ FpCommand::~FpCommand() {
 
 #endif
 
-double roundTo2Decimals(double x) {
+MathFailure roundTo2DecimalsInPlace(double& x) {
     FpStep step;
-    const std::int64_t hundredths = step.roundToInt64(Extended(x) * Extended(100.0));
-    return step.store(Extended::fromInt(hundredths) / Extended(100.0));
+    std::int64_t hundredths = 0;
+    if (const MathFailure failure =
+            step.roundToInt64Into(hundredths, Extended(x) * Extended(100.0));
+        failure != MathFailure::none) {
+        return failure;
+    }
+    return step.storeInto(x, Extended::fromInt(hundredths) / Extended(100.0));
+}
+
+double roundTo2Decimals(double x) {
+    throwIfFailed(roundTo2DecimalsInPlace(x));
+    return x;
 }
 
 } // namespace velkaro

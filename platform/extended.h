@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/math_failure.h"
+
 #include <bit>
 #include <cfenv>
 #include <cstdint>
@@ -158,14 +160,16 @@ constexpr Extended Extended::encodeInt(std::int64_t value) {
 }
 
 // One formula step: evaluate in the extended format, then store as a double.
-// The failure flags are clear at construction; store() and roundToInt64()
-// turn an invalid operation, a division by zero or an overflow (including a
-// result beyond the double range when stored) into EInvalidOp, EZeroDivide or
-// EOverflow. Underflow and inexact results pass. Outside an FpCommand the
-// caller's floating-point environment is restored at destruction: no mode or
-// flag is left changed.
+// The failure flags are clear at construction; storeInto() and
+// roundToInt64Into() name an invalid operation, a division by zero or an
+// overflow (including a result beyond the double range when stored) as the
+// step's MathFailure and then leave the target as it was. Underflow and
+// inexact results pass. Outside an FpCommand the caller's floating-point
+// environment is restored at destruction: no mode or flag is left changed.
 //
-//   FpStep step;  double q = step.store(Extended(1.0) / Extended(0.0));  // throws EZeroDivide
+//   FpStep step;  double q = 1;
+//   step.storeInto(q, Extended(1.0) / Extended(0.0))  -> MathFailure::divisionByZero, q still 1
+//   step.storeInto(q, Extended(1.0) / Extended(4.0))  -> MathFailure::none, q == 0.25
 class FpStep {
   public:
     FpStep();
@@ -173,19 +177,24 @@ class FpStep {
     FpStep(const FpStep&) = delete;
     FpStep& operator=(const FpStep&) = delete;
 
-    double store(Extended result);
+    MathFailure storeInto(double& target, Extended result);
 
     // Round to the nearest integer, ties to even; outside the signed 64-bit
     // range it is an invalid operation.
-    //   roundToInt64(2.5) -> 2   roundToInt64(3.5) -> 4   roundToInt64(-2.5) -> -2
+    //   2.5 -> 2   3.5 -> 4   -2.5 -> -2   1e300 -> MathFailure::invalidOperation
+    MathFailure roundToInt64Into(std::int64_t& target, Extended value);
+
+    // The same, throwing EInvalidOp, EZeroDivide or EOverflow (see
+    // throwIfFailed) for the callers that end on the first failure.
+    double store(Extended result);
     std::int64_t roundToInt64(Extended value);
 
   private:
     // Outside a command: the caller's environment saved, the default set.
     void enterAlone();
     void leaveAlone();
-    // Clears the flags and throws the failure they name.
-    [[noreturn]] static void fail(unsigned failures);
+    // Clears the flags and names the failure they hold.
+    static MathFailure failed(unsigned failures);
 
     std::fenv_t saved_;
     unsigned savedFlags_ = 0;
@@ -195,7 +204,8 @@ class FpStep {
 // The arithmetic environment of one command: set up once at construction for
 // all the FpSteps inside it (on the x87: extended precision, round to nearest,
 // no traps), and the caller's environment back at destruction. Each step still
-// fails on its own flags alone, exactly as without it; only cheaper.
+// fails on its own flags alone, exactly as without it; only cheaper. A command
+// inside another costs nothing: the outer one's environment is in force.
 class FpCommand {
   public:
     FpCommand();
@@ -209,10 +219,14 @@ class FpCommand {
     std::uint16_t savedStatus_ = 0;
 };
 
-// Stores x rounded to two decimals: x * 100 (exact in the extended format),
-// rounded to an integer (ties to even), divided by 100 and stored as a double.
-//   roundTo2Decimals(12.125) -> 12.12    roundTo2Decimals(12.345) -> 12.35
-//   roundTo2Decimals(1e300)  -> throws EInvalidOp
+// Rounds x to two decimals in place: x * 100 (exact in the extended format),
+// rounded to an integer (ties to even), divided by 100 and stored as a
+// double. After a failure x keeps its value.
+//   12.125 -> 12.12    12.345 -> 12.35    1e300 -> MathFailure::invalidOperation, x still 1e300
+MathFailure roundTo2DecimalsInPlace(double& x);
+
+// The same as a value, throwing as FpStep::store does.
+//   roundTo2Decimals(12.125) -> 12.12    roundTo2Decimals(1e300) -> throws EInvalidOp
 double roundTo2Decimals(double x);
 
 } // namespace velkaro

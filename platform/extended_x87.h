@@ -125,13 +125,14 @@ inline FpStep::~FpStep() {
     }
 }
 
-inline double FpStep::store(Extended result) {
+inline MathFailure FpStep::storeInto(double& target, Extended result) {
     const double stored = x87::toDouble(result);
-    if (const unsigned failures = x87::statusWord() & x87::kFailures) {
-        fail(failures);
+    if (const unsigned failures = x87::statusWord() & x87::kFailures) [[unlikely]] {
+        return failed(failures);
     }
     x87::failuresKnownClear = true;
-    return stored;
+    target = stored;
+    return MathFailure::none;
 }
 
 } // namespace velkaro

@@ -200,7 +200,13 @@ std::optional<double> shortDecimal(const NumberText& number) {
     const Extended& power = exactPowersOfTen()[static_cast<std::size_t>(std::abs(exponent))];
     FpStep step;
     const Extended digits = fromUnsigned(significand);
-    const double size = step.store(exponent >= 0 ? digits * power : digits / power);
+    // The exact powers keep the product far inside the double range.
+    double size = 0;
+    if (const MathFailure failure =
+            step.storeInto(size, exponent >= 0 ? digits * power : digits / power);
+        failure != MathFailure::none) {
+        throwIfFailed(failure);
+    }
     return number.negative ? -size : size;
 }
 
@@ -245,12 +251,14 @@ double longDecimal(const NumberText& number, const std::string& text) {
     if (extended.isInfinite()) {
         throw EConvertError(text);
     }
-    try {
-        FpStep step;
-        return step.store(extended);
-    } catch (const EOverflow&) {
+    FpStep step;
+    double value = 0;
+    const MathFailure failure = step.storeInto(value, extended);
+    if (failure == MathFailure::overflow) {
         throw EConvertError(text);
     }
+    throwIfFailed(failure);
+    return value;
 }
 
 } // namespace

@@ -166,7 +166,7 @@ TEST(SpeedCommand, EmptyFieldAndOutOfRangeNumberWarn) {
         WarningLog log;
         calculator.speed({"21", "2", "5500", text}, false, log.warn(), kPoint);
         EXPECT_EQ(log.texts.size(), 1u) << text;
-        EXPECT_EQ(calculator.state().slip, 0.0) << text;
+        EXPECT_EQ(calculator.state().setup.slipPercent, 0.0) << text;
     }
 }
 
@@ -177,7 +177,7 @@ TEST(SpeedCommand, OverflowKeepsFieldsWrittenAndResultsAbsent) {
     EXPECT_EQ(result.failure, "Floating point overflow");
     EXPECT_EQ(result.outputs.fieldsInUse.pitch, "1E308");
     EXPECT_FALSE(result.outputs.speeds);
-    EXPECT_EQ(calculator.state().pitchFactor, 0.0);
+    EXPECT_EQ(calculator.state().speed.pitchFactor, 0.0);
 }
 
 TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
@@ -186,8 +186,8 @@ TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
     const auto result = calculator.speed({"1e200", "1", "1e100", "0"}, false, log.warn(), kPoint);
     EXPECT_EQ(result.failure, "Invalid floating point operation");
     EXPECT_FALSE(result.outputs.speeds);
-    EXPECT_EQ(calculator.state().realSpeed, calculator.state().theoreticalSpeed);
-    EXPECT_GT(calculator.state().realSpeed, 1e290);
+    EXPECT_EQ(calculator.state().speed.realKmh, calculator.state().speed.theoreticalKmh);
+    EXPECT_GT(calculator.state().speed.realKmh, 1e290);
 }
 
 struct SlipCase {
@@ -279,8 +279,8 @@ TEST(SlipCommand, BeforeAnySpeedCommandFails) {
     Calculator calculator;
     WarningLog log;
     calculator.slip("40", log.warn(), kPoint);
-    EXPECT_EQ(calculator.state().gpsSpeed, 40.0);
-    EXPECT_EQ(calculator.state().speedDifference, -40.0);
+    EXPECT_EQ(calculator.state().slip.gpsKmh, 40.0);
+    EXPECT_EQ(calculator.state().slip.speedDifferenceKmh, -40.0);
 }
 
 } // namespace

@@ -18,8 +18,16 @@ TEST(MeanSpeed, IsOneExtendedStep) {
         {"sum beyond the double range still has a mean", {1.5e308, 1.7e308}, "1.6E308"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(FloatToStr(meanSpeed(row.runs), NumberFormat{'.'}), row.mean) << row.why;
+        double mean = 0;
+        EXPECT_EQ(meanSpeed(row.runs, mean), MathFailure::none) << row.why;
+        EXPECT_EQ(FloatToStr(mean, NumberFormat{'.'}), row.mean) << row.why;
     }
+}
+
+TEST(MeanSpeed, OfNoRunsIsInvalidAndKeepsTheTarget) {
+    double mean = 7;
+    EXPECT_EQ(meanSpeed({}, mean), MathFailure::invalidOperation);
+    EXPECT_EQ(mean, 7.0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "calc/calculator.h"
 #include "calc/solve.h"
+#include "platform/exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ class Solve : public testing::TestWithParam<Answer> {};
 TEST_P(Solve, GivesTheValueOrTheFailure) {
     const Answer& a = GetParam();
     const Solution solution = solve(questionOf(a.question));
-    if (solution.failure) {
-        EXPECT_EQ(*solution.failure, a.expected);
+    if (solution.failure != MathFailure::none) {
+        EXPECT_EQ(mathFailureText(solution.failure), std::string(a.expected));
     } else {
         ASSERT_TRUE(solution.value);
         EXPECT_EQ(FloatToStr(*solution.value, kPoint), a.expected);
@@ -125,7 +126,8 @@ TEST_P(SolveRoundTrip, FeedingTheResultBackShowsTheGivenSpeed) {
         SolveQuestion question = questionOf(q);
         question.speed = StrToFloat(r.speed, kPoint);
         const Solution solution = solve(question);
-        ASSERT_TRUE(solution.value) << static_cast<int>(unknown) << ": " << *solution.failure;
+        ASSERT_TRUE(solution.value)
+            << static_cast<int>(unknown) << ": " << mathFailureText(solution.failure);
         EXPECT_FALSE(implausibility(unknown, *solution.value, kPoint));
 
         SpeedInputs inputs{FloatToStr(r.pitch, kPoint), FloatToStr(r.gearRatio, kPoint),

@@ -34,6 +34,51 @@ TEST(FpStep, FailuresAreTheirKinds) {
     }
 }
 
+// The operation runs inside the step, after its flags are cleared.
+TEST(FpStep, NamesTheFailureAndKeepsTheTarget) {
+    const struct {
+        const char* why;
+        Extended (*result)();
+        MathFailure failure;
+        double stored;
+    } rows[] = {
+        {"one by zero", [] { return Extended(1.0) / Extended(0.0); }, MathFailure::divisionByZero,
+         7},
+        {"zero by zero", [] { return Extended(0.0) / Extended(0.0); },
+         MathFailure::invalidOperation, 7},
+        {"beyond the double range", [] { return Extended(DBL_MAX) * Extended(2.0); },
+         MathFailure::overflow, 7},
+        {"underflow passes", [] { return Extended(DBL_MIN) / Extended(1e10); }, MathFailure::none,
+         DBL_MIN / 1e10},
+        {"a quarter", [] { return Extended(1.0) / Extended(4.0); }, MathFailure::none, 0.25},
+    };
+    for (const auto& row : rows) {
+        FpStep step;
+        double target = 7;
+        EXPECT_EQ(step.storeInto(target, row.result()), row.failure) << row.why;
+        EXPECT_EQ(target, row.stored) << row.why;
+    }
+}
+
+TEST(MathFailure, TextsAreTheErrorBoxTexts) {
+    EXPECT_STREQ(mathFailureText(MathFailure::invalidOperation),
+                 "Invalid floating point operation");
+    EXPECT_STREQ(mathFailureText(MathFailure::divisionByZero), "Floating point division by zero");
+    EXPECT_STREQ(mathFailureText(MathFailure::overflow), "Floating point overflow");
+    EXPECT_STREQ(mathFailureText(MathFailure::none), "");
+    EXPECT_THROW(throwIfFailed(MathFailure::overflow), EOverflow);
+    EXPECT_NO_THROW(throwIfFailed(MathFailure::none));
+}
+
+TEST(RoundTo2DecimalsInPlace, KeepsTheValueOnFailure) {
+    double value = 12.125;
+    EXPECT_EQ(roundTo2DecimalsInPlace(value), MathFailure::none);
+    EXPECT_EQ(value, 12.12);
+    value = 1e300;
+    EXPECT_EQ(roundTo2DecimalsInPlace(value), MathFailure::invalidOperation);
+    EXPECT_EQ(value, 1e300);
+}
+
 TEST(FpStep, StoresEachStepRoundedFromExtended) {
     FpStep step;
     // 2.54 as the nearest extended value times 60 differs from the same in doubles.
