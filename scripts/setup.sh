@@ -9,6 +9,8 @@ packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
+  # velkaro-cli live: WebSocket (Boost.Beast/Asio) and wss:// (OpenSSL)
+  libboost-dev libssl-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all
@@ -18,6 +20,12 @@ packages=(
   openbox imagemagick xdotool wmctrl
 )
 install_missing "${packages[@]}"
+# The live tests' Signal K server runs on node and is installed by npm: from
+# Debian where neither is there yet (a newer nodejs package brings its own npm,
+# which Debian's npm package would conflict with).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  install_missing nodejs npm
+fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

@@ -3,7 +3,7 @@
 """Writes run-up.nmea: a recorded run up through the rev range, one second
 apart, each second an RMC, a VTG and an engine-1 RPM sentence. Idle at the
 mooring, slow ahead under 1 km/h, then steady stretches at 2000, 3500 and
-5000 rpm with ramps between, and back down. A fixed seed keeps the small
+5000 rpm with ramps between, back down, and a last second at 650 rpm. A fixed seed keeps the small
 wobble of a real boat the same on every run of this script."""
 
 import random
@@ -32,6 +32,9 @@ def stages():
         (30, 5000, 5000, 34.6, 34.6, True),
         (10, 5000, 700, 34.6, 0.4, False),
         (6, 700, 700, 0.4, 0.4, False),
+        # The engine stopped to 650 rpm: the end of the recording, which a
+        # reader can wait for.
+        (1, 650, 650, 0.0, 0.0, False),
     ]
 
 
