@@ -67,7 +67,7 @@ std::string DropCounts::summary() const {
     return text.empty() ? "none" : text;
 }
 
-bool isCleanUtf8(const std::string& text) {
+bool isCleanUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {

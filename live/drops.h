@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velkaro::live {
 
@@ -48,6 +49,6 @@ class DropCounts {
 };
 
 // Whether `text` is UTF-8 with no control character but the tab.
-bool isCleanUtf8(const std::string& text);
+bool isCleanUtf8(std::string_view text);
 
 } // namespace velkaro::live

@@ -125,7 +125,7 @@ void Nmea0183Reader::read(std::string_view line, std::vector<Reading>& readings,
     if (line.empty()) {
         return;
     }
-    if (!isCleanUtf8(std::string(line))) {
+    if (!isCleanUtf8(line)) {
         drops.add(Drop::invalidUtf8);
         return;
     }

@@ -63,7 +63,7 @@ void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, 
     }
     // The parser takes what JSON allows inside strings; a raw control
     // character or a broken sequence is refused before it.
-    if (!isCleanUtf8(std::string(line))) {
+    if (!isCleanUtf8(line)) {
         drops.add(Drop::invalidUtf8);
         return;
     }
