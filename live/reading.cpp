@@ -93,7 +93,7 @@ std::string isoTime(Time time) {
     const auto day = floor<days>(time);
     const year_month_day date{day};
     const auto millis = duration_cast<milliseconds>(time - day).count();
-    char text[40];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                   static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                   static_cast<unsigned>(date.day()), static_cast<long long>(millis / 3600000),
