@@ -48,6 +48,8 @@ Commands:
                     gear ratios and slips.
   solve             Any one of pitch, gear ratio, engine speed, slip and speed
                     from the other four.
+  live SOURCE       Live slip from the boat's instruments: a Signal K server,
+                    NMEA 0183 over TCP or UDP, or a recording.
   replay [FILE]     Play JSON Lines of window steps from FILE (or standard
                     input) and print one JSON line of what the window shows
                     after each.
@@ -137,6 +139,50 @@ engine speed not above zero) is printed with a warning (exit 1). Without a
 speed, solve is the speed command.
 
   velkaro-cli solve --pitch 21 --gear 2 --rpm 5600 --kmh 72
+)"},
+        {"live",
+         {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration",
+           "count", "token-file"},
+          {"cup", "realtime"},
+          1},
+         &withoutInput<runLive>,
+         R"(Usage: velkaro-cli live SOURCE --pitch P --gear G [--cup] [--engine ID]
+       [--source NAME ...] [--window S] [--steady S] [--format text|json]
+       [--duration S] [--count N] [--realtime] [--token-file FILE]
+
+Reads the GPS speed over ground and the engine's revolutions as they come and
+prints, for each update, the slip that "Schlupf berechnen" shows for that
+speed and engine speed, a slip smoothed over the last --window seconds
+(default 3), and each steady run: at least --steady seconds (default 10) with
+the rpm within 2 % and the speed within 3 % of their means, with the slip of
+the means. No slip ("–", null) while the rpm or speed is over 2 s old, the
+engine stands or the boat makes under 1 km/h. Pitch and gear ratio have no
+defaults here.
+
+SOURCE:
+  ws://HOST:PORT    a Signal K server (wss:// with TLS); its own vessel
+  tcp://HOST:PORT   NMEA 0183 (RMC, VTG, RPM) from a TCP server
+  udp://:PORT       NMEA 0183 datagrams to this port
+  file:PATH         a recording, NMEA 0183 or Signal K deltas (JSON lines),
+                    by the time in it; --realtime reads it at that pace
+
+  --engine ID       Signal K propulsion id or NMEA engine number (default:
+                    the first seen; the ids seen are listed at the end)
+  --source NAME     use this source of a value where it sends (Signal K
+                    $source, or nmea0183.TALKER); default the first seen
+  --format F        text (one aligned line each) or json (JSON Lines)
+  --duration S      stop after S seconds (of the recording, for a file)
+  --count N         stop after N updates
+  --token-file FILE a Signal K token, where the server wants one; otherwise
+                    VELKARO_SIGNALK_TOKEN. Never given on the command line.
+
+Malformed input is dropped and counted; the counts, the engines and sources
+seen go to standard error at the end. A lost connection is made again after
+1, 2, 4 ... 30 s. Exit status 0 at the end of a file or of --duration or
+--count, 2 for a malformed command line, 3 when the source cannot be reached.
+
+Example:
+  velkaro-cli live ws://boat.local:3000 --pitch 21 --gear 2 --format json
 )"},
         {"replay",
          {{}, {}, 1},

@@ -11,6 +11,8 @@ packages=(
   # the planner: its chart, printing and PDF, translations and file type
   qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools shared-mime-info
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
+  # velkaro-cli live: WebSocket (Boost.Beast/Asio) and wss:// (OpenSSL)
+  libboost-dev libssl-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all
@@ -22,6 +24,12 @@ packages=(
   poppler-utils at-spi2-core python3-pyatspi dbus
 )
 install_missing "${packages[@]}"
+# The live tests' Signal K server runs on node and is installed by npm: from
+# Debian where neither is there yet (a newer nodejs package brings its own npm,
+# which Debian's npm package would conflict with).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  install_missing nodejs npm
+fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

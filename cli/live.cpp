@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/commands.h"
+
+#include "live/lines.h"
+#include "live/net/connection.h"
+#include "live/session.h"
+#include "live/source_address.h"
+#include "platform/exceptions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <thread>
+
+namespace velkaro {
+
+namespace {
+
+using namespace live;
+
+enum class Output { text, json };
+
+struct LiveOptions {
+    SourceAddress address;
+    LiveSettings settings;
+    Output output = Output::text;
+    std::optional<std::chrono::milliseconds> duration;
+    std::optional<std::uint64_t> count;
+    bool realtime = false;
+    std::string token;
+};
+
+double boatNumber(const Arguments& args, const char* name, const NumberFormat& format) {
+    const auto text = args.one(name);
+    if (!text) {
+        throw UsageError(std::string("--") + name + " is needed: live data has no default for it");
+    }
+    double value = 0;
+    try {
+        value = StrToFloat(*text, format);
+    } catch (const EConvertError&) {
+        throw UsageError(std::string("--") + name + " '" + *text + "' is no number");
+    }
+    if (!(value > 0)) {
+        throw UsageError(std::string("--") + name + " must be above 0, not '" + *text + "'");
+    }
+    return value;
+}
+
+// Seconds, above zero; at most a day.
+std::optional<std::chrono::microseconds> seconds(const Arguments& args, const char* name,
+                                                 const NumberFormat& format) {
+    const auto text = args.one(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    double value = 0;
+    try {
+        value = StrToFloat(*text, format);
+    } catch (const EConvertError&) {
+        value = 0;
+    }
+    if (!(value > 0 && value <= 86400)) {
+        throw UsageError(std::string("--") + name + " takes seconds above 0, not '" + *text + "'");
+    }
+    return std::chrono::microseconds(std::llround(value * 1e6));
+}
+
+// The token for a server that wants one: from the environment or a file,
+// never from the command line, so that it shows in no process list.
+std::string readToken(const Arguments& args) {
+    if (const auto file = args.one("token-file")) {
+        std::ifstream in(*file);
+        std::string token;
+        if (!in || !std::getline(in, token)) {
+            throw UsageError("--token-file: cannot read " + *file);
+        }
+        while (!token.empty() && (token.back() == '\r' || token.back() == ' ')) {
+            token.pop_back();
+        }
+        return token;
+    }
+    const char* env = std::getenv("VELKARO_SIGNALK_TOKEN");
+    return env ? env : "";
+}
+
+LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
+    checkOptions(args,
+                 {"pitch", "gear", "engine", "window", "steady", "format", "duration", "count",
+                  "source", "token-file"},
+                 {"cup", "realtime"}, 1);
+    if (args.positional.empty()) {
+        throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or "
+                         "file:PATH)");
+    }
+    LiveOptions options;
+    const auto address = parseSourceAddress(args.positional[0]);
+    if (!address) {
+        throw UsageError("'" + args.positional[0] + "' is no source");
+    }
+    options.address = *address;
+    options.settings.pitchInches = boatNumber(args, "pitch", format);
+    options.settings.gearRatio = boatNumber(args, "gear", format);
+    options.settings.cupped = args.has("cup");
+    options.settings.engine = args.one("engine").value_or("");
+    options.settings.sources = args.all("source");
+    options.settings.window = seconds(args, "window", format).value_or(std::chrono::seconds(3));
+    options.settings.steady = seconds(args, "steady", format).value_or(std::chrono::seconds(10));
+    if (const auto duration = seconds(args, "duration", format)) {
+        options.duration = std::chrono::duration_cast<std::chrono::milliseconds>(*duration);
+    }
+    if (const auto count = args.one("count")) {
+        if (count->empty() || count->size() > 12 ||
+            count->find_first_not_of("0123456789") != std::string::npos ||
+            std::stoull(*count) == 0) {
+            throw UsageError("--count takes a whole number above 0, not '" + *count + "'");
+        }
+        options.count = std::stoull(*count);
+    }
+    const auto output = args.one("format").value_or("text");
+    if (output != "text" && output != "json") {
+        throw UsageError("--format takes text or json, not '" + output + "'");
+    }
+    options.output = output == "json" ? Output::json : Output::text;
+    options.realtime = args.has("realtime");
+    if (options.realtime && options.address.kind != SourceAddress::Kind::file) {
+        throw UsageError("--realtime goes with a file: source only");
+    }
+    options.token = readToken(args);
+    return options;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            quoted += escaped;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// Prints the events of a session and counts the updates.
+class Printer {
+  public:
+    Printer(Output output, const NumberFormat& format, std::ostream& out, bool flush)
+        : output_(output), format_(format), out_(out), flush_(flush) {}
+
+    void print(const LiveEvents& events) {
+        for (const LiveUpdate& update : events.updates) {
+            printUpdate(update);
+            ++updates_;
+        }
+        for (const SteadyRun& run : events.runs) {
+            printRun(run);
+        }
+        if (flush_ && !(events.updates.empty() && events.runs.empty())) {
+            out_.flush();
+        }
+    }
+    std::uint64_t updates() const { return updates_; }
+
+  private:
+    std::string number(double value, const NumberFormat& format) const {
+        return FloatToStr(value, format);
+    }
+    std::string json(std::optional<double> value) const {
+        return value ? number(*value, NumberFormat{'.'}) : "null";
+    }
+    // "–" for no slip, as the window shows it.
+    std::string text(std::optional<double> value) const {
+        return value ? number(*value, format_) : "\u2013";
+    }
+    static std::string pad(const std::string& text, std::size_t width) {
+        // The dash is one column in three bytes.
+        const std::size_t columns = text == "\u2013" ? 1 : text.size();
+        return columns >= width ? text : std::string(width - columns, ' ') + text;
+    }
+
+    void printUpdate(const LiveUpdate& u) {
+        if (output_ == Output::json) {
+            out_ << "{\"time\": \"" << isoTime(u.time) << "\", \"engine\": " << jsonString(u.engine)
+                 << ", \"rpm\": " << json(u.rpm) << ", \"speed_kmh\": " << json(u.speedKmh)
+                 << ", \"theoretical_kmh\": " << json(u.theoreticalKmh)
+                 << ", \"slip\": " << json(u.slip)
+                 << ", \"slip_smoothed\": " << json(u.slipSmoothed) << "}\n";
+            return;
+        }
+        out_ << isoTime(u.time) << "  engine " << u.engine << "  " << pad(text(u.rpm), 8)
+             << " rpm  " << pad(text(u.speedKmh), 8) << " km/h  theory "
+             << pad(text(u.theoreticalKmh), 8) << " km/h  slip " << pad(text(u.slip), 7)
+             << " %  smoothed " << pad(text(u.slipSmoothed), 7) << " %\n";
+    }
+
+    void printRun(const SteadyRun& r) {
+        if (output_ == Output::json) {
+            out_ << "{\"run\": {\"from\": \"" << isoTime(r.from) << "\", \"to\": \""
+                 << isoTime(r.to) << "\", \"engine\": " << jsonString(r.engine)
+                 << ", \"rpm\": " << json(r.rpm) << ", \"speed_kmh\": " << json(r.speedKmh)
+                 << ", \"slip\": " << json(r.slip) << "}}\n";
+            return;
+        }
+        out_ << "steady run " << isoTime(r.from) << " to " << isoTime(r.to) << "  engine "
+             << r.engine << "  " << pad(text(r.rpm), 8) << " rpm  " << pad(text(r.speedKmh), 8)
+             << " km/h  slip " << pad(text(r.slip), 7) << " %\n";
+    }
+
+    Output output_;
+    NumberFormat format_;
+    std::ostream& out_;
+    bool flush_;
+    std::uint64_t updates_ = 0;
+};
+
+// What was seen, on standard error: the engines and sources (so that the
+// owner can choose another), and what was dropped.
+void summary(const LiveStream& stream, std::ostream& err) {
+    const LiveSession& session = stream.session();
+    err << "engines seen:";
+    for (const auto& engine : session.engines()) {
+        err << ' ' << engine;
+    }
+    err << (session.engines().empty() ? " none\n" : "\n");
+    for (const auto& seen : session.sources()) {
+        err << "source "
+            << (seen.quantity == Quantity::speedKmh ? "speed" : "rpm engine " + seen.engine) << ": "
+            << seen.source << (seen.used ? " (used)" : "") << "\n";
+    }
+    err << "dropped: " << stream.drops().summary() << "\n";
+}
+
+int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
+    std::ifstream file(options.address.path, std::ios::binary);
+    if (!file) {
+        err << "velkaro-cli live: cannot open " << options.address.path << "\n";
+        return 3;
+    }
+    std::string chunk(64 * 1024, '\0');
+    file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.resize(static_cast<std::size_t>(file.gcount()));
+    // A recording of deltas starts with a JSON object; anything else is read
+    // as NMEA 0183.
+    const auto first = chunk.find_first_not_of(" \t\r\n");
+    const LiveFormat format = first != std::string::npos && chunk[first] == '{'
+                                  ? LiveFormat::signalK
+                                  : LiveFormat::nmea0183;
+    LiveStream stream(format, LiveClock::recorded, options.settings);
+    LineSplitter splitter;
+    LiveEvents events;
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::optional<Time> firstRecorded;
+    bool done = false;
+    const auto onLine = [&](std::string_view line) {
+        if (done) {
+            return;
+        }
+        events.clear();
+        stream.line(line, Time{}, events);
+        const auto recorded = stream.lastRecorded();
+        if (recorded && !firstRecorded) {
+            firstRecorded = recorded;
+        }
+        if (recorded && options.duration && *recorded - *firstRecorded >= *options.duration) {
+            done = true;
+            return;
+        }
+        if (recorded && options.realtime) {
+            std::this_thread::sleep_until(wallStart + (*recorded - *firstRecorded));
+        }
+        printer.print(events);
+        done = options.count && printer.updates() >= *options.count;
+    };
+    while (!chunk.empty() && !done) {
+        splitter.feed(chunk, onLine, stream.session().drops());
+        chunk.resize(64 * 1024);
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        chunk.resize(static_cast<std::size_t>(file.gcount()));
+    }
+    if (!done) {
+        splitter.finish(onLine, stream.session().drops());
+    }
+    events.clear();
+    stream.finish(events);
+    printer.print(events);
+    summary(stream, err);
+    return 0;
+}
+
+int runNetwork(const LiveOptions& options, const std::string& sourceText, Printer& printer,
+               std::ostream& err) {
+    const bool signalK = options.address.kind == SourceAddress::Kind::webSocket;
+    LiveStream stream(signalK ? LiveFormat::signalK : LiveFormat::nmea0183, LiveClock::arrival,
+                      options.settings);
+    LiveEvents events;
+    ConnectionHandler handler;
+    LiveConnection* connection = nullptr;
+    handler.line = [&](std::string_view line, Time arrival) {
+        events.clear();
+        stream.line(line, arrival, events);
+        printer.print(events);
+        if (options.count && printer.updates() >= *options.count) {
+            connection->stop();
+        }
+    };
+    handler.dropped = [&](Drop drop) { stream.session().drops().add(drop); };
+    handler.status = [&](const std::string& text) { err << "velkaro-cli live: " << text << "\n"; };
+    LiveConnection live(options.address, {options.token, true}, handler);
+    connection = &live;
+    if (const auto failure = live.run(options.duration)) {
+        err << "velkaro-cli live: cannot reach " << sourceText << ": " << *failure << "\n";
+        return 3;
+    }
+    events.clear();
+    stream.finish(events);
+    printer.print(events);
+    summary(stream, err);
+    return 0;
+}
+
+} // namespace
+
+int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out,
+            std::ostream& err) {
+    const LiveOptions options = parseLive(args, format);
+    const bool file = options.address.kind == SourceAddress::Kind::file;
+    Printer printer(options.output, format, out, !file || options.realtime);
+    return file ? runFile(options, printer, err)
+                : runNetwork(options, args.positional[0], printer, err);
+}
+
+} // namespace velkaro

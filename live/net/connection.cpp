@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/net/connection.h"
+
+#include "live/lines.h"
+#include "live/signalk.h"
+
+#include <utility> // boost/asio/awaitable.hpp uses std::exchange without it
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <variant>
+
+namespace velkaro::live {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using asio::awaitable;
+using asio::use_awaitable;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+Time now() {
+    return std::chrono::time_point_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now());
+}
+
+constexpr auto kLongestWait = std::chrono::seconds(30);
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+using PlainSocket = websocket::stream<beast::tcp_stream>;
+using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+} // namespace
+
+struct LiveConnection::Impl {
+    Impl(SourceAddress a, ConnectionOptions o, ConnectionHandler h)
+        : address(std::move(a)), options(std::move(o)), handler(std::move(h)),
+          tls(asio::ssl::context::tls_client) {
+        tls.set_default_verify_paths();
+        tls.set_verify_mode(asio::ssl::verify_peer);
+    }
+
+    awaitable<void> main();
+    awaitable<void> webSocket();
+    template <class Socket> awaitable<void> readMessages(Socket& socket);
+    awaitable<void> nmeaTcp();
+    awaitable<void> nmeaUdp();
+    awaitable<tcp::resolver::results_type> resolve();
+    void connected();
+    void lines(std::string_view bytes, LineSplitter& splitter);
+
+    SourceAddress address;
+    ConnectionOptions options;
+    ConnectionHandler handler;
+    asio::io_context io;
+    asio::ssl::context tls;
+    bool everConnected = false;
+    bool stood = false; // in the attempt under way
+    bool stopping = false;
+    std::optional<std::string> unreachable;
+    // The open WebSocket, for send(); only touched on the io thread.
+    std::function<void(std::string)> writer;
+    std::deque<std::string> outgoing;
+};
+
+LiveConnection::LiveConnection(SourceAddress address, ConnectionOptions options,
+                               ConnectionHandler handler)
+    : impl_(std::make_unique<Impl>(std::move(address), std::move(options), std::move(handler))) {}
+
+LiveConnection::~LiveConnection() = default;
+
+std::optional<std::string> LiveConnection::run(std::optional<std::chrono::milliseconds> duration) {
+    Impl& impl = *impl_;
+    asio::steady_timer deadline(impl.io);
+    if (duration) {
+        deadline.expires_after(*duration);
+        deadline.async_wait([&impl](const boost::system::error_code& error) {
+            if (!error) {
+                impl.stopping = true;
+                impl.io.stop();
+            }
+        });
+    }
+    asio::signal_set signals(impl.io);
+    if (impl.options.stopOnSignals) {
+        signals.add(SIGINT);
+        signals.add(SIGTERM);
+        signals.async_wait([&impl](const boost::system::error_code& error, int) {
+            if (!error) {
+                impl.stopping = true;
+                impl.io.stop();
+            }
+        });
+    }
+    asio::co_spawn(impl.io, impl.main(), asio::detached);
+    impl.io.run();
+    return impl.unreachable;
+}
+
+void LiveConnection::stop() {
+    Impl& impl = *impl_;
+    asio::post(impl.io, [&impl] {
+        impl.stopping = true;
+        impl.io.stop();
+    });
+}
+
+void LiveConnection::send(std::string message) {
+    Impl& impl = *impl_;
+    asio::post(impl.io, [&impl, message = std::move(message)]() mutable {
+        if (impl.writer) {
+            impl.writer(std::move(message));
+        }
+    });
+}
+
+void LiveConnection::Impl::connected() {
+    everConnected = true;
+    stood = true;
+    std::string text = "connected to ";
+    switch (address.kind) {
+    case SourceAddress::Kind::webSocket:
+        text += address.tls ? "wss://" : "ws://";
+        break;
+    case SourceAddress::Kind::tcp:
+        text += "tcp://";
+        break;
+    case SourceAddress::Kind::udp:
+        text = "listening on udp://";
+        break;
+    case SourceAddress::Kind::file:
+        break;
+    }
+    const bool v6 = address.host.find(':') != std::string::npos;
+    text += (v6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
+    if (handler.status) {
+        handler.status(text);
+    }
+}
+
+void LiveConnection::Impl::lines(std::string_view bytes, LineSplitter& splitter) {
+    DropCounts drops;
+    const Time arrival = now();
+    splitter.feed(
+        bytes, [&](std::string_view line) { handler.line(line, arrival); }, drops);
+    if (drops.total() > 0 && handler.dropped) {
+        handler.dropped(Drop::lineTooLong);
+    }
+}
+
+awaitable<tcp::resolver::results_type> LiveConnection::Impl::resolve() {
+    tcp::resolver resolver(io);
+    co_return co_await resolver.async_resolve(address.host, address.port, use_awaitable);
+}
+
+awaitable<void> LiveConnection::Impl::main() {
+    if (address.kind == SourceAddress::Kind::udp) {
+        try {
+            co_await nmeaUdp();
+        } catch (const std::exception& e) {
+            unreachable = e.what();
+        }
+        io.stop();
+        co_return;
+    }
+    auto wait = std::chrono::seconds(1);
+    while (!stopping) {
+        std::string reason;
+        stood = false;
+        try {
+            if (address.kind == SourceAddress::Kind::webSocket) {
+                co_await webSocket();
+            } else {
+                co_await nmeaTcp();
+            }
+            reason = "closed by the other side";
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+        writer = nullptr;
+        if (stopping) {
+            break;
+        }
+        if (!everConnected) {
+            unreachable = reason;
+            break;
+        }
+        if (stood) {
+            wait = std::chrono::seconds(1); // the waits start afresh
+        }
+        if (handler.status) {
+            handler.status("connection lost (" + reason + "); trying again in " +
+                           std::to_string(wait.count()) + " s");
+        }
+        asio::steady_timer timer(io, wait);
+        co_await timer.async_wait(use_awaitable);
+        wait = std::min<std::chrono::seconds>(wait * 2, kLongestWait);
+    }
+    io.stop();
+}
+
+template <class Socket> awaitable<void> LiveConnection::Impl::readMessages(Socket& socket) {
+    socket.text(true);
+    co_await socket.async_write(asio::buffer(signalKSubscribe()), use_awaitable);
+    writer = [this, &socket](std::string message) {
+        outgoing.push_back(std::move(message));
+        if (outgoing.size() > 1) {
+            return; // the write under way sends it next
+        }
+        asio::co_spawn(
+            io,
+            [this, &socket]() -> awaitable<void> {
+                while (!outgoing.empty()) {
+                    co_await socket.async_write(asio::buffer(outgoing.front()), use_awaitable);
+                    outgoing.pop_front();
+                }
+            },
+            [this](std::exception_ptr) { outgoing.clear(); });
+    };
+    beast::flat_buffer buffer;
+    bool tooLong = false;
+    while (true) {
+        // Read in pieces, so that a message too long to read is skipped
+        // without holding it.
+        const auto read =
+            co_await socket.async_read_some(buffer.prepare(kReadChunk), use_awaitable);
+        buffer.commit(read);
+        if (buffer.size() > kMaxLineBytes) {
+            tooLong = true;
+            buffer.consume(buffer.size());
+        }
+        if (!socket.is_message_done()) {
+            continue;
+        }
+        if (tooLong) {
+            if (handler.dropped) {
+                handler.dropped(Drop::lineTooLong);
+            }
+        } else {
+            const auto data = buffer.cdata();
+            handler.line(std::string_view(static_cast<const char*>(data.data()), data.size()),
+                         now());
+        }
+        buffer.consume(buffer.size());
+        tooLong = false;
+    }
+}
+
+awaitable<void> LiveConnection::Impl::webSocket() {
+    const auto endpoints = co_await resolve();
+    const auto decorate = [this](websocket::request_type& request) {
+        request.set(beast::http::field::user_agent, "velkaro-cli");
+        if (!options.token.empty()) {
+            request.set(beast::http::field::authorization, "Bearer " + options.token);
+        }
+    };
+    const std::string hostHeader = address.host + ":" + address.port;
+    if (address.tls) {
+        TlsSocket socket(io, tls);
+        beast::get_lowest_layer(socket).expires_after(std::chrono::seconds(10));
+        co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
+        auto& stream = socket.next_layer();
+        if (!SSL_set_tlsext_host_name(stream.native_handle(), address.host.c_str())) {
+            throw std::runtime_error("cannot name the server for TLS");
+        }
+        stream.set_verify_callback(asio::ssl::host_name_verification(address.host));
+        co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
+        beast::get_lowest_layer(socket).expires_never();
+        socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        socket.set_option(websocket::stream_base::decorator(decorate));
+        co_await socket.async_handshake(hostHeader, address.target, use_awaitable);
+        connected();
+        co_await readMessages(socket);
+    } else {
+        PlainSocket socket(io);
+        beast::get_lowest_layer(socket).expires_after(std::chrono::seconds(10));
+        co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
+        beast::get_lowest_layer(socket).expires_never();
+        socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        socket.set_option(websocket::stream_base::decorator(decorate));
+        co_await socket.async_handshake(hostHeader, address.target, use_awaitable);
+        connected();
+        co_await readMessages(socket);
+    }
+}
+
+awaitable<void> LiveConnection::Impl::nmeaTcp() {
+    const auto endpoints = co_await resolve();
+    tcp::socket socket(io);
+    co_await asio::async_connect(socket, endpoints, use_awaitable);
+    connected();
+    LineSplitter splitter;
+    std::array<char, kReadChunk> chunk;
+    while (true) {
+        boost::system::error_code error;
+        const auto read = co_await socket.async_read_some(
+            asio::buffer(chunk), asio::redirect_error(use_awaitable, error));
+        lines(std::string_view(chunk.data(), read), splitter);
+        if (error) {
+            throw boost::system::system_error(error);
+        }
+    }
+}
+
+awaitable<void> LiveConnection::Impl::nmeaUdp() {
+    namespace udp = asio::ip;
+    const auto bindAddress = address.host.empty() ? udp::address(udp::address_v6::any())
+                                                  : udp::make_address(address.host);
+    udp::udp::socket socket(io);
+    const udp::udp::endpoint local(bindAddress,
+                                   static_cast<unsigned short>(std::stoi(address.port)));
+    socket.open(local.protocol());
+    if (local.address().is_v6()) {
+        socket.set_option(asio::ip::v6_only(false)); // IPv4 senders too
+    }
+    socket.set_option(asio::socket_base::reuse_address(true));
+    socket.bind(local);
+    connected();
+    std::vector<char> datagram(65536);
+    while (true) {
+        const auto read = co_await socket.async_receive(asio::buffer(datagram), use_awaitable);
+        LineSplitter splitter; // a datagram holds whole sentences
+        lines(std::string_view(datagram.data(), read), splitter);
+        DropCounts drops;
+        const Time arrival = now();
+        splitter.finish([&](std::string_view line) { handler.line(line, arrival); }, drops);
+    }
+}
+
+} // namespace velkaro::live

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "live/drops.h"
+#include "live/reading.h"
+#include "live/source_address.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkaro::live {
+
+// What a connection hands on, on the thread that runs it.
+struct ConnectionHandler {
+    // One WebSocket message or one line, with its time of arrival.
+    std::function<void(std::string_view text, Time arrival)> line;
+    // A message or line too long to read, skipped.
+    std::function<void(Drop)> dropped;
+    // "connected to ws://...", "connection lost (...); trying again in 2 s".
+    std::function<void(const std::string& text)> status;
+};
+
+struct ConnectionOptions {
+    // Sent as a bearer token to a Signal K server; empty: none. Never shown.
+    std::string token;
+    // SIGINT and SIGTERM end run() as stop() does (for a program, not a window).
+    bool stopOnSignals = false;
+};
+
+// A network source: a Signal K server over WebSocket (subscribing to speed
+// and revolutions once connected), an NMEA 0183 TCP server, or NMEA 0183
+// datagrams to a UDP port. A connection lost after it once stood is made
+// again after 1, 2, 4 ... 30 s. Runs on the thread that calls run(); a
+// window runs it on a worker thread and posts the lines to its own.
+class LiveConnection {
+  public:
+    LiveConnection(SourceAddress address, ConnectionOptions options, ConnectionHandler handler);
+    ~LiveConnection();
+    LiveConnection(const LiveConnection&) = delete;
+    LiveConnection& operator=(const LiveConnection&) = delete;
+
+    // Until stop(), the end of `duration`, or a first connection that fails:
+    // then the reason, in one line, that the source cannot be reached.
+    std::optional<std::string> run(std::optional<std::chrono::milliseconds> duration);
+    // From any thread, a handler included.
+    void stop();
+    // A text message to the Signal K server, when connected; from any thread.
+    void send(std::string message);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace velkaro::live

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velkaro::live {
+
+// Microseconds since 1970 in UTC: a recording's time or the time of arrival.
+using Time = std::chrono::sys_time<std::chrono::microseconds>;
+
+enum class Quantity { speedKmh, engineRpm };
+
+// One value read from a source, already in the calculator's units: the
+// speed over ground in km/h or an engine's revolutions per minute.
+struct Reading {
+    Quantity quantity = Quantity::speedKmh;
+    double value = 0;
+    std::string engine; // the Signal K propulsion id or the NMEA engine number; rpm only
+    std::string source; // Signal K "$source", or "nmea0183.<talker>"
+    // The time the data itself gives (a Signal K update's timestamp; for NMEA
+    // the last RMC or ZDA time); absent when it gives none yet.
+    std::optional<Time> recorded;
+    // Whether `recorded` belongs to this value (Signal K) rather than to an
+    // earlier sentence (NMEA): only then does a repeat of it mean a resend.
+    bool ownTimestamp = false;
+};
+
+// "2026-12-15T13:05:07.25Z", "2026-12-15T15:05:07+02:00"; nothing for any
+// other text. Fractions finer than microseconds are cut off.
+std::optional<Time> parseIsoTime(std::string_view text);
+
+// Milliseconds, always three digits, UTC.
+//   isoTime(parseIsoTime("2026-12-15T13:05:07.25Z")) -> "2026-12-15T13:05:07.250Z"
+std::string isoTime(Time time);
+
+// The unit conversions, one extended step each; nothing when the step fails
+// (overflow of the double range).
+//   kmhFromMetresPerSecond(5.0) -> 18     kmhFromKnots(10.0) -> 18.52
+//   rpmFromHertz(45.5) -> 2730
+std::optional<double> kmhFromMetresPerSecond(double metresPerSecond);
+std::optional<double> kmhFromKnots(double knots);
+std::optional<double> rpmFromHertz(double hertz);
+
+} // namespace velkaro::live

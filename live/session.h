@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "live/drops.h"
+#include "live/nmea0183.h"
+#include "live/reading.h"
+#include "live/signalk.h"
+#include "live/smoothing.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkaro::live {
+
+// What the owner sets for a live session, as for the slip command: pitch,
+// gear ratio and cup. No defaults replace a zero here.
+struct LiveSettings {
+    double pitchInches = 0;
+    double gearRatio = 0;
+    bool cupped = false;
+    std::string engine;               // propulsion id or NMEA engine number; empty: first seen
+    std::vector<std::string> sources; // preferred sources; otherwise the first seen per value
+    std::chrono::microseconds window = std::chrono::seconds(3);
+    std::chrono::microseconds steady = std::chrono::seconds(10);
+};
+
+// One update: the latest speed and rpm of the engine, and the slip worked out
+// from them with the slip command's steps. No slip (absent, "–") when either
+// value is more than 2 s old, the engine stands still or the boat makes less
+// than 1 km/h.
+struct LiveUpdate {
+    Time time{};
+    std::string engine;
+    double rpm = 0;
+    double speedKmh = 0;
+    double theoreticalKmh = 0;
+    std::optional<double> slip;         // percent, two decimals
+    std::optional<double> slipSmoothed; // percent, two decimals
+};
+
+// A steady stretch of the recording: the means and the slip of the means.
+struct SteadyRun {
+    Time from{}, to{};
+    std::string engine;
+    double rpm = 0;
+    double speedKmh = 0;
+    double slip = 0; // percent, two decimals
+};
+
+// What one line or reading brought; the caller shows it and clears it.
+struct LiveEvents {
+    std::vector<LiveUpdate> updates;
+    std::vector<SteadyRun> runs;
+    void clear() {
+        updates.clear();
+        runs.clear();
+    }
+};
+
+// A source of a value, and whether it is the one in use.
+struct SourceSeen {
+    Quantity quantity;
+    std::string engine; // rpm only
+    std::string source;
+    bool used;
+};
+
+// The calculation over readings that already carry their time. Pure: it
+// reads no clock.
+//   settings {21, 2}; speed 40 km/h at 0 s, rpm 5500 at 0.5 s
+//   -> update {0.5 s, rpm 5500, speed 40, theoretical 88.011, slip 54.55}
+class LiveSession {
+  public:
+    explicit LiveSession(LiveSettings settings);
+    void add(const Reading& reading, Time time, LiveEvents& events);
+    // The end of the input: reports the open steady run if it is one.
+    void finish(LiveEvents& events);
+
+    const LiveSettings& settings() const { return settings_; }
+    const std::vector<std::string>& engines() const { return engines_; } // in the order seen
+    const std::vector<SourceSeen>& sources() const { return sources_; }
+    DropCounts& drops() { return drops_; }
+    const DropCounts& drops() const { return drops_; }
+
+  private:
+    struct Latest {
+        double value = 0;
+        Time time{};
+        bool seen = false;
+    };
+    bool takeSource(const Reading& reading);
+    bool takeEngine(const Reading& reading);
+    void update(Time time, LiveEvents& events);
+    void report(const std::optional<SteadyStretch>& stretch, LiveEvents& events);
+
+    LiveSettings settings_;
+    std::string engine_;
+    Latest speed_, rpm_;
+    SlipSmoother smoother_;
+    SteadyRunFinder finder_;
+    std::vector<std::string> engines_;
+    std::vector<SourceSeen> sources_;
+    DropCounts drops_;
+};
+
+enum class LiveFormat { signalK, nmea0183 };
+// A network source goes by the time of arrival; a recording by its own time,
+// so that it gives the same results read fast or in real time.
+enum class LiveClock { arrival, recorded };
+
+// One stream of lines (WebSocket messages, sentences, lines of a file)
+// through its reader into a session. This is what a transport, the CLI or a
+// window drives:
+//   LiveStream stream(LiveFormat::signalK, LiveClock::arrival, settings);
+//   stream.line(message, now, events);   // for each message
+//   stream.finish(events);               // at the end
+class LiveStream {
+  public:
+    LiveStream(LiveFormat format, LiveClock clock, LiveSettings settings);
+    void line(std::string_view text, Time arrival, LiveEvents& events);
+    void finish(LiveEvents& events) { session_.finish(events); }
+
+    LiveSession& session() { return session_; }
+    const LiveSession& session() const { return session_; }
+    const DropCounts& drops() const { return session_.drops(); }
+    // Values sent again after a reconnect (same value, same timestamp as the
+    // last one of their path and source), passed over.
+    std::uint64_t repeats() const { return repeats_; }
+    // The latest time a recording gave, for reading it at its own pace.
+    std::optional<Time> lastRecorded() const { return lastRecorded_; }
+
+  private:
+    struct Stamp {
+        Quantity quantity;
+        std::string engine, source;
+        Time time;
+        double value;
+    };
+    bool repeated(const Reading& reading);
+
+    LiveFormat format_;
+    LiveClock clock_;
+    LiveSession session_;
+    SignalKReader signalK_;
+    Nmea0183Reader nmea_;
+    std::vector<Reading> readings_;
+    std::vector<Stamp> stamps_;
+    std::optional<Time> lastRecorded_;
+    std::uint64_t repeats_ = 0;
+};
+
+} // namespace velkaro::live

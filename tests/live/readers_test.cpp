@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/nmea0183.h"
+#include "live/signalk.h"
+
+#include "nmea_sentence.h"
+
+#include <gtest/gtest.h>
+
+namespace velkaro::live {
+namespace {
+
+TEST(IsoTime, ReadsUtcAndOffsetsAndWritesMilliseconds) {
+    struct Row {
+        const char* why;
+        const char* text;
+        const char* written; // nullptr: refused
+    };
+    const Row rows[] = {
+        {"Signal K's own form", "2026-12-15T13:05:07.250Z", "2026-12-15T13:05:07.250Z"},
+        {"no fraction", "2026-12-15T13:05:07Z", "2026-12-15T13:05:07.000Z"},
+        {"microseconds cut to milliseconds", "2026-12-15T13:05:07.123456Z",
+         "2026-12-15T13:05:07.123Z"},
+        {"offset east", "2026-12-15T15:05:07+02:00", "2026-12-15T13:05:07.000Z"},
+        {"offset west over midnight", "2026-12-14T22:30:00-03:30", "2026-12-15T02:00:00.000Z"},
+        {"leap day", "2028-02-29T00:00:00Z", "2028-02-29T00:00:00.000Z"},
+        {"no zone", "2026-12-15T13:05:07", nullptr},
+        {"no such day", "2026-02-30T00:00:00Z", nullptr},
+        {"hour 24", "2026-12-15T24:00:00Z", nullptr},
+        {"blank instead of T", "2026-12-15 13:05:07Z", nullptr},
+        {"empty fraction", "2026-12-15T13:05:07.Z", nullptr},
+        {"trailing text", "2026-12-15T13:05:07Zjunk", nullptr},
+        {"empty", "", nullptr},
+    };
+    for (const Row& row : rows) {
+        const auto time = parseIsoTime(row.text);
+        if (row.written) {
+            ASSERT_TRUE(time) << row.why;
+            EXPECT_EQ(isoTime(*time), row.written) << row.why;
+        } else {
+            EXPECT_FALSE(time) << row.why;
+        }
+    }
+}
+
+TEST(Units, OneExtendedStepEach) {
+    EXPECT_EQ(*kmhFromMetresPerSecond(5.0), 18.0);
+    // 40 km/h sent as 40 / 3.6 m/s comes back as 40 through the extended 3.6.
+    EXPECT_EQ(*kmhFromMetresPerSecond(40.0 / 3.6), 40.0);
+    EXPECT_EQ(*kmhFromKnots(10.0), 18.52);
+    // 9.72 * 1.852 = 18.00144, but the double 9.72 times the extended 1.852
+    // lands one double above the double nearest 18.00144.
+    EXPECT_EQ(*kmhFromKnots(9.72), 18.001440000000002);
+    EXPECT_EQ(*rpmFromHertz(45.5), 2730.0);
+    EXPECT_FALSE(kmhFromKnots(1.7e308)); // beyond the double range
+}
+
+struct Expected {
+    Quantity quantity;
+    double value;
+    const char* engine;
+    const char* source;
+    const char* time; // nullptr: none
+};
+
+void expectReadings(const std::vector<Reading>& readings, std::initializer_list<Expected> rows,
+                    const std::string& why) {
+    ASSERT_EQ(readings.size(), rows.size()) << why;
+    std::size_t i = 0;
+    for (const Expected& row : rows) {
+        const Reading& reading = readings[i++];
+        EXPECT_EQ(reading.quantity, row.quantity) << why;
+        EXPECT_EQ(reading.value, row.value) << why;
+        EXPECT_EQ(reading.engine, row.engine) << why;
+        EXPECT_EQ(reading.source, row.source) << why;
+        EXPECT_EQ(reading.recorded.has_value(), row.time != nullptr) << why;
+        if (row.time && reading.recorded) {
+            EXPECT_EQ(isoTime(*reading.recorded), row.time) << why;
+        }
+    }
+}
+
+TEST(SignalKReader, ReadsSpeedAndEveryEngineOfOurVessel) {
+    SignalKReader reader;
+    DropCounts drops;
+    std::vector<Reading> readings;
+    reader.read(
+        R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:mrn:imo:mmsi:211000001","roles":["master","main"]})",
+        readings, drops);
+    EXPECT_EQ(reader.self(), "vessels.urn:mrn:imo:mmsi:211000001");
+    reader.read(
+        R"({"context":"vessels.urn:mrn:imo:mmsi:211000001","updates":[)"
+        R"({"$source":"log.GP","timestamp":"2026-12-15T13:05:07.000Z","values":[)"
+        R"({"path":"navigation.courseOverGroundTrue","value":1.2},)"
+        R"({"path":"navigation.speedOverGround","value":5}]},)"
+        R"({"$source":"log.EC","timestamp":"2026-12-15T13:05:07.500Z","values":[)"
+        R"({"path":"propulsion.engine_1.revolutions","value":45.5},)"
+        R"({"path":"propulsion.port.revolutions","value":50}]},)"
+        R"({"source":{"label":"n2k","talker":"II"},"timestamp":"2026-12-15T13:05:08Z","values":[)"
+        R"({"path":"propulsion.port.revolutions","value":0}]}]})",
+        readings, drops);
+    expectReadings(readings,
+                   {{Quantity::speedKmh, 18, "", "log.GP", "2026-12-15T13:05:07.000Z"},
+                    {Quantity::engineRpm, 2730, "engine_1", "log.EC", "2026-12-15T13:05:07.500Z"},
+                    {Quantity::engineRpm, 3000, "port", "log.EC", "2026-12-15T13:05:07.500Z"},
+                    {Quantity::engineRpm, 0, "port", "n2k.II", "2026-12-15T13:05:08.000Z"}},
+                   "three updates");
+    EXPECT_EQ(drops.total(), 0u);
+}
+
+TEST(SignalKReader, VesselsSelfAndTheFirstVesselBeforeAHello) {
+    SignalKReader reader;
+    DropCounts drops;
+    std::vector<Reading> readings;
+    const char* speed =
+        R"("updates":[{"values":[{"path":"navigation.speedOverGround","value":1}]}]})";
+    reader.read(std::string(R"({"context":"vessels.self",)") + speed, readings, drops);
+    reader.read(std::string(R"({"context":"vessels.urn:a",)") + speed, readings, drops);
+    reader.read(std::string(R"({"context":"vessels.urn:b",)") + speed, readings, drops);
+    reader.read(std::string("{") + speed, readings, drops); // no context: ours
+    EXPECT_EQ(readings.size(), 3u);
+    EXPECT_EQ(reader.self(), "vessels.urn:a");
+    EXPECT_EQ(drops.count(Drop::otherVessel), 1u);
+    EXPECT_FALSE(readings[0].recorded);
+}
+
+TEST(SignalKReader, SubscribesToSpeedAndRevolutions) {
+    EXPECT_EQ(signalKSubscribe(), R"({"context":"vessels.self","subscribe":[)"
+                                  R"({"path":"navigation.speedOverGround","policy":"instant"},)"
+                                  R"({"path":"propulsion.*.revolutions","policy":"instant"}]})");
+}
+
+TEST(Nmea0183Reader, ReadsRmcVtgRpmAndZda) {
+    struct Row {
+        const char* why;
+        std::string line;
+        std::vector<Expected> expected;
+    };
+    Nmea0183Reader reader;
+    DropCounts drops;
+    const std::vector<Row> rows = {
+        {"VTG before any time",
+         nmeaSentence("GPVTG,45.0,T,,M,10.0,N,18.6,K,A"),
+         {{Quantity::speedKmh, 18.6, "", "nmea0183.GP", nullptr}}},
+        {"RMC knots, with time and date",
+         nmeaSentence("GPRMC,130507.00,A,5430.000,N,01030.000,E,9.72,45.0,151226,,,A"),
+         {{Quantity::speedKmh, 18.001440000000002, "", "nmea0183.GP", "2026-12-15T13:05:07.000Z"}}},
+        {"VTG km/h takes the RMC's time",
+         nmeaSentence("GPVTG,45.0,T,,M,10.0,N,18.6,K,A"),
+         {{Quantity::speedKmh, 18.6, "", "nmea0183.GP", "2026-12-15T13:05:07.000Z"}}},
+        {"VTG without km/h: knots",
+         nmeaSentence("IIVTG,,T,,M,10.0,N,,K"),
+         {{Quantity::speedKmh, 18.52, "", "nmea0183.II", "2026-12-15T13:05:07.000Z"}}},
+        {"ZDA sets the time", nmeaSentence("GPZDA,130509.50,15,12,2026,00,00"), {}},
+        {"RPM of engine 2, any talker",
+         nmeaSentence("ERRPM,E,2,4500.5,12.0,A"),
+         {{Quantity::engineRpm, 4500.5, "2", "nmea0183.ER", "2026-12-15T13:05:09.500Z"}}},
+        {"lower-case checksum digits",
+         "$ERRPM,E,1,802,,A*7b",
+         {{Quantity::engineRpm, 802, "1", "nmea0183.ER", "2026-12-15T13:05:09.500Z"}}},
+        {"CR LF kept on the line",
+         nmeaSentence("ERRPM,E,1,0,,A") + "\r\n",
+         {{Quantity::engineRpm, 0, "1", "nmea0183.ER", "2026-12-15T13:05:09.500Z"}}},
+    };
+    for (const Row& row : rows) {
+        std::vector<Reading> readings;
+        reader.read(row.line, readings, drops);
+        ASSERT_EQ(readings.size(), row.expected.size()) << row.why;
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            const Expected& e = row.expected[i];
+            EXPECT_EQ(readings[i].value, e.value) << row.why;
+            EXPECT_EQ(readings[i].engine, e.engine) << row.why;
+            EXPECT_EQ(readings[i].source, e.source) << row.why;
+            EXPECT_EQ(readings[i].ownTimestamp, false) << row.why;
+            ASSERT_EQ(readings[i].recorded.has_value(), e.time != nullptr) << row.why;
+            if (e.time) {
+                EXPECT_EQ(isoTime(*readings[i].recorded), e.time) << row.why;
+            }
+        }
+    }
+    EXPECT_EQ(drops.total(), 0u) << drops.summary();
+}
+
+} // namespace
+} // namespace velkaro::live

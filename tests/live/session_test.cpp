@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/session.h"
+
+#include <gtest/gtest.h>
+
+namespace velkaro::live {
+namespace {
+
+// Pitch, gear ratio and cup; the rest as the command line's defaults.
+LiveSettings boat(double pitch, double gear, bool cupped = false) {
+    LiveSettings settings;
+    settings.pitchInches = pitch;
+    settings.gearRatio = gear;
+    settings.cupped = cupped;
+    return settings;
+}
+
+using std::chrono::milliseconds;
+
+Time ms(std::int64_t t) {
+    return Time(milliseconds(t));
+}
+
+Reading speed(double kmh, const char* source = "gps") {
+    return {Quantity::speedKmh, kmh, "", source, std::nullopt, false};
+}
+
+Reading rpm(double value, const char* engine = "1", const char* source = "engine") {
+    return {Quantity::engineRpm, value, engine, source, std::nullopt, false};
+}
+
+// The worked examples of the slip command: pitch 21, gear 2, 5500 rpm has a
+// theoretical speed of 88.011 km/h (92.211 with cup); 40 km/h is 54.55 %
+// slip (56.62 % with cup), 90 km/h is -2.26 %.
+TEST(LiveSession, EachUpdateHasTheSlipCommandsSlip) {
+    struct Row {
+        const char* why;
+        bool cupped;
+        double kmh;
+        double theoretical, slip;
+    };
+    const Row rows[] = {
+        {"no cup", false, 40, 88.011, 54.55},
+        {"cup", true, 40, 92.211, 56.62},
+        {"faster than the theory", false, 90, 88.011, -2.26},
+        {"1 km/h still counts", false, 1, 88.011, 98.86},
+    };
+    for (const Row& row : rows) {
+        LiveSession session(boat(21, 2, row.cupped));
+        LiveEvents events;
+        session.add(speed(row.kmh), ms(0), events);
+        EXPECT_TRUE(events.updates.empty()) << row.why << ": no rpm yet";
+        session.add(rpm(5500), ms(500), events);
+        ASSERT_EQ(events.updates.size(), 1u) << row.why;
+        const LiveUpdate& update = events.updates[0];
+        EXPECT_EQ(update.time, ms(500)) << row.why;
+        EXPECT_EQ(update.engine, "1") << row.why;
+        EXPECT_EQ(update.rpm, 5500) << row.why;
+        EXPECT_EQ(update.speedKmh, row.kmh) << row.why;
+        EXPECT_EQ(update.theoreticalKmh, row.theoretical) << row.why;
+        EXPECT_EQ(update.slip, row.slip) << row.why;
+        EXPECT_EQ(update.slipSmoothed, row.slip) << row.why;
+    }
+}
+
+// Never a stale or infinite slip: the defaults of the speed command (1000
+// rpm for an empty field) do not apply either.
+TEST(LiveSession, NoSlipWhenStaleStoppedOrSlow) {
+    struct Row {
+        const char* why;
+        double rpm;
+        std::int64_t rpmAt;
+        double kmh;
+        std::int64_t speedAt;
+        bool slip;
+    };
+    const Row rows[] = {
+        {"rpm exactly 2 s old", 5500, 0, 40, 2000, true},
+        {"rpm 2.001 s old", 5500, 0, 40, 2001, false},
+        {"speed 2.001 s old", 5500, 2001, 40, 0, false},
+        {"engine stopped", 0, 0, 40, 0, false},
+        {"under 1 km/h", 5500, 0, 0.99, 0, false},
+    };
+    for (const Row& row : rows) {
+        LiveSession session(boat(21, 2));
+        LiveEvents events;
+        const bool rpmFirst = row.rpmAt <= row.speedAt;
+        if (rpmFirst) {
+            session.add(rpm(row.rpm), ms(row.rpmAt), events);
+            session.add(speed(row.kmh), ms(row.speedAt), events);
+        } else {
+            session.add(speed(row.kmh), ms(row.speedAt), events);
+            session.add(rpm(row.rpm), ms(row.rpmAt), events);
+        }
+        ASSERT_EQ(events.updates.size(), 1u) << row.why;
+        EXPECT_EQ(events.updates[0].slip.has_value(), row.slip) << row.why;
+        EXPECT_EQ(events.updates[0].slipSmoothed.has_value(), row.slip) << row.why;
+    }
+}
+
+TEST(LiveSession, FirstEngineAndSourceUnlessChosen) {
+    LiveSession first(boat(21, 2));
+    LiveSettings settings = boat(21, 2);
+    settings.engine = "port";
+    settings.sources = {"gps2"};
+    LiveSession chosen(settings);
+    for (LiveSession* session : {&first, &chosen}) {
+        LiveEvents events;
+        session->add(speed(40, "gps1"), ms(0), events);
+        session->add(rpm(5500, "starboard"), ms(0), events);
+        session->add(rpm(3000, "port"), ms(0), events);
+        session->add(speed(45, "gps2"), ms(0), events);
+        session->add(speed(41, "gps1"), ms(0), events);
+    }
+    LiveEvents events;
+    first.add(rpm(5500, "starboard"), ms(1), events);
+    EXPECT_EQ(events.updates.back().speedKmh, 41);
+    chosen.add(rpm(3000, "port"), ms(1), events);
+    EXPECT_EQ(events.updates.back().speedKmh, 45);
+    EXPECT_EQ(events.updates.back().engine, "port");
+    EXPECT_EQ(first.engines(), (std::vector<std::string>{"starboard", "port"}));
+    ASSERT_EQ(first.sources().size(), 3u); // the other engine's are not looked at
+    EXPECT_EQ(first.sources()[0].source, "gps1");
+    EXPECT_TRUE(first.sources()[0].used);
+    EXPECT_EQ(chosen.sources()[0].source, "gps1");
+    EXPECT_FALSE(chosen.sources()[0].used);
+}
+
+TEST(LiveSession, SteadyRunWithTheSlipOfTheMeans) {
+    // Each second an rpm, then a speed 1 ms later: 4000 rpm and 50 km/h for
+    // 5 s, then 4040 rpm and 50.5 km/h. One run of 22 updates, means
+    // 88480 / 22 rpm and 1105.5 / 22 km/h.
+    LiveSession session(boat(21, 2));
+    LiveEvents events;
+    session.add(speed(50), ms(0), events);
+    for (int s = 0; s <= 10; ++s) {
+        session.add(rpm(s < 5 ? 4000 : 4040), ms(s * 1000), events);
+        session.add(speed(s < 5 ? 50 : 50.5), ms(s * 1000 + 1), events);
+    }
+    EXPECT_EQ(events.updates.size(), 22u);
+    EXPECT_TRUE(events.runs.empty());
+    session.add(rpm(0), ms(11000), events); // the engine stops: the run ends
+    ASSERT_EQ(events.runs.size(), 1u);
+    const SteadyRun& run = events.runs[0];
+    EXPECT_EQ(run.from, ms(0));
+    EXPECT_EQ(run.to, ms(10001));
+    EXPECT_EQ(run.engine, "1");
+    EXPECT_EQ(run.rpm, 4021.818181818182);
+    EXPECT_EQ(run.speedKmh, 50.25);
+    EXPECT_EQ(run.slip, 21.92);
+    LiveEvents end;
+    session.finish(end);
+    EXPECT_TRUE(end.runs.empty()) << "reported once";
+}
+
+TEST(LiveStream, RecordingsGoByTheirOwnTime) {
+    LiveStream stream(LiveFormat::nmea0183, LiveClock::recorded, boat(21, 2));
+    LiveEvents events;
+    const Time arrival = ms(123456789);
+    stream.line("$GPZDA,100000.00,15,12,2026,00,00*66", arrival, events);
+    stream.line("$ERRPM,E,1,5500,,A*41", arrival, events);
+    stream.line("$GPVTG,,T,,M,,N,40,K,A*27", arrival, events);
+    stream.line("$GPZDA,095959.00,15,12,2026,00,00*6E", arrival, events);
+    stream.line("$ERRPM,E,1,5500,,A*41", arrival, events);
+    ASSERT_EQ(events.updates.size(), 1u);
+    EXPECT_EQ(isoTime(events.updates[0].time), "2026-12-15T10:00:00.000Z");
+    EXPECT_EQ(events.updates[0].slip, 54.55);
+    EXPECT_EQ(stream.drops().summary(), "time went back 1");
+}
+
+TEST(LiveStream, AValueSentAgainAfterAReconnectIsPassedOver) {
+    LiveStream stream(LiveFormat::signalK, LiveClock::arrival, boat(21, 2));
+    LiveEvents events;
+    const std::string rpmDelta =
+        R"({"updates":[{"$source":"e","timestamp":"2026-12-15T10:00:00Z","values":[)"
+        R"({"path":"propulsion.port.revolutions","value":75}]}]})";
+    const std::string speedDelta =
+        R"({"updates":[{"$source":"g","timestamp":"2026-12-15T10:00:00Z","values":[)"
+        R"({"path":"navigation.speedOverGround","value":10}]}]})";
+    stream.line(rpmDelta, ms(0), events);
+    stream.line(speedDelta, ms(100), events);
+    stream.line(rpmDelta, ms(5000), events); // the server's resend on subscribe
+    stream.line(speedDelta, ms(5000), events);
+    EXPECT_EQ(events.updates.size(), 1u);
+    EXPECT_EQ(stream.repeats(), 2u);
+}
+
+} // namespace
+} // namespace velkaro::live
