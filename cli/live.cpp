@@ -87,10 +87,6 @@ std::string readToken(const Arguments& args) {
 }
 
 LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
-    checkOptions(args,
-                 {"pitch", "gear", "engine", "window", "steady", "format", "duration", "count",
-                  "source", "token-file"},
-                 {"cup", "realtime"}, 1);
     if (args.positional.empty()) {
         throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or "
                          "file:PATH)");

@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
         argc > 1 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("velkaro-planner"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.velkaro.Planner"));
+    QApplication::setApplicationName(QStringLiteral(VELKARO_DESKTOP_ID));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELKARO_DESKTOP_ID));
     QApplication::setFont(vclFont(QStringLiteral("MS Sans Serif"), 11));
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(QImage::fromData(resourceBytes(QStringLiteral("icon.png"))))));
