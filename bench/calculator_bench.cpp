@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/speed_core.h"
 #include "commands/window_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/constants.h"
 #include "platform/extended_soft.h"
 #include "platform/extended_x87.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # velkaro_desktop_application(TARGET ID ICONS PREFIX): installs the program's
 # desktop entry resources/ID.desktop, its AppStream data
 # resources/ID.metainfo.xml and its icons PREFIX-48.png ... PREFIX-256.png

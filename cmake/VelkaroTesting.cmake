@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   # No Debian package has GoogleTest built for Windows; its sources (package
   # googletest) build with the rest.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit ARM on Debian multiarch: the g++-aarch64-linux-gnu
 # compiler, the :arm64 libraries under /usr/lib/aarch64-linux-gnu, and
 # qemu-user to run the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "datafile/pmd_codec.h"
 
 #include "datafile/cp1252.h"

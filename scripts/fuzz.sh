@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .pmd fuzzer with clang in build-fuzz/ and runs it.
 #   scripts/fuzz.sh [seconds]   (default 60)
 set -euo pipefail

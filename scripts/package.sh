@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package velkaro into dist/ with dpkg-buildpackage
 # (installing the packaging tools and build dependencies that are missing),
 # checks it and the source package with lintian and prints the .deb's path

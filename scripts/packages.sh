@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts here: `sudo` for apt-get when not root, and
 # install_missing PACKAGE... to install those not yet installed.
 sudo=""

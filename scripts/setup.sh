@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Velkaro needs (those missing only) and builds
 # it into build/. Used by run.sh and test.sh.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Licence lines: every tracked source, script and build file names its
 licence with an SPDX-License-Identifier line near the top.
 
@@ -33,6 +34,7 @@ LEFT_OUT = [
     ("*.json", "JSON has no comments"),
     ("*.jsonl", "JSON has no comments"),
     ("*.pmd", "a data file of the program, read byte by byte"),
+    ("*.nmea", "a recorded NMEA 0183 log, fed byte for byte to the server"),
     ("*.ts", "written by lupdate, which drops comments"),
 ]
 

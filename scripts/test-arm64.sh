@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the pure libraries, velkaro-cli and their tests for 64-bit ARM
 # (the software extended format) into build-arm64/ and runs the tests under
 # qemu-user, the model check included.

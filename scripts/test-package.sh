@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (scripts/package.sh) and tests what it installs:
 # unpacked into a scratch root, the installed velkaro-cli computes, the
 # desktop entry, AppStream data (also as a software centre composes it),

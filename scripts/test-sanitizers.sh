@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build-asan/ and runs it; any finding ends its test with a failure.
 # Run after scripts/test.sh, which installs what the build needs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Velkaro with the software extended format (MPFR) instead of the x87
 # unit into build-soft/ and runs the whole test suite there, the model check
 # included. Run scripts/setup.sh first (scripts/test.sh does).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs the whole test suite: a short fuzzing run of the
 # data file reader, then every test with CTest (GUI tests on Qt's offscreen
 # platform).

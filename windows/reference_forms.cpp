@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/reference_forms.h"
 
 #include "windows/form2.h"

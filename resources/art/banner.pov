@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Banner: a runabout with an outboard at speed on open water.
 // Only rows 103..287 of the 650x392 frame are shown, so the boat is kept in
 // that band and above the link text that covers its lower middle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program icon: an outboard motor standing upright, trimmed out a little.
 // Light cowl and grey leg so the outline reads against dark title bars and
 // against the blue badge of the square desktop icons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Side view of a stainless three-blade propeller on white, for the rake
 // and ventilation-hole illustration. Labels are added afterwards.
 #version 3.7;

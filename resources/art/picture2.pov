@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Close-up of a blade's trailing edge seen nearly along the chord, so the
 // cupped lip shows in profile. Arrows and the word CUP are added afterwards.
 #version 3.7;

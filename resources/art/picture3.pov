@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Close-up of the cupped trailing edge seen from the pressure face, on the
 // inner part of the blade, so the lip shows as a rolled rim. Arrows and the word CUP are added afterwards.
 #version 3.7;

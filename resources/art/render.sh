@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes the program's artwork from the POV-Ray scenes in this folder.
 # Needs: povray (3.7), ImageMagick, fonts-dejavu-core.
 # Usage: sh render.sh          (takes a few minutes on two cores)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program under a real window manager (Xvfb + openbox, metacity or xfwm4).
 
 Usage: window_manager_test.py --program PATH [--window-manager NAME]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/replay.h"
 #include "tests/support/pmd_examples.h"
 #include "tests/support/text_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the shape of the built-in outboard motor list: counts, field forms, order of the runs,
 // places of the empty and repeated lines. A ratio can be corrected freely as long as these hold.
 #include "resources/resources.h"

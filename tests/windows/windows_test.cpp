@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/windows/reference_windows.h"
 
 #include <QAccessible>

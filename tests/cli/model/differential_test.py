@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Differential test of `velkaro-cli replay` against velkaro_model.
 
 Usage: differential_test.py --cli PATH [--lines N] [--seed S]

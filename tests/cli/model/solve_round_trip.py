@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Round trips of `velkaro-cli solve` through the independent model.
 
 Usage: solve_round_trip.py --cli PATH [--cases N] [--seed S]

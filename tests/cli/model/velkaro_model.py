@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A second, independent model of Velkaro's main-window calculator.
 
 Everything is computed on exact rationals (fractions.Fraction) and rounded
