@@ -27,8 +27,8 @@ ALLOWED = {
                 "resources", "windows"],
     "app": ["platform", "platform/qt", "calc", "datafile", "commands", "live", "live/net",
             "resources", "windows", "planner"],
-    "cli": ["platform", "calc", "datafile", "commands"],
-    "bench": ["platform", "platform/qt", "calc", "commands", "planner"],
+    "cli": ["platform", "calc", "datafile", "commands", "live", "live/net"],
+    "bench": ["platform", "platform/qt", "calc", "commands", "live", "planner"],
     "fuzz": ["platform", "datafile"],
 }
 # tests/X may use what X may use, X itself and the shared helpers; a few
