@@ -304,20 +304,6 @@ class RowWriter : public Writer {
     virtual void row(const TableCell& cell) = 0;
 };
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        quoted += ch;
-        if (ch == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
 class CsvWriter : public RowWriter {
   public:
     using RowWriter::RowWriter;
@@ -372,6 +358,20 @@ class JsonWriter : public RowWriter {
 };
 
 } // namespace
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char ch : text) {
+        quoted += ch;
+        if (ch == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
 
 void writeTable(std::ostream& out, const TableGrid& grid,
                 const std::vector<const SpeedUnitTexts*>& units, TableFormat format,

@@ -47,6 +47,11 @@ std::vector<std::string> tableCellNotes(const TableCell& cell);
 // limit is the caller's).
 const char* tableGridProblemText(TableGridProblem problem);
 
+// One CSV field as RFC 4180 writes it: quoted, with its quotes doubled, when
+// it holds a comma, a quote or a line break.
+//   csvField("21") -> 21      csvField("a,b") -> "a,b"
+std::string csvField(const std::string& text);
+
 enum class TableFormat { text, markdown, csv, json };
 
 // "text", "markdown", "csv", "json"; nothing for another name.

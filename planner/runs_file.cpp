@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/runs_file.h"
 
+#include "commands/table.h"
+
 #include "platform/exceptions.h"
 
 #include <algorithm>
@@ -15,20 +17,6 @@ const NumberFormat kFileFormat{'.'};
 std::string withSeparator(std::string text, char from, char to) {
     std::replace(text.begin(), text.end(), from, to);
     return text;
-}
-
-std::string field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        quoted += ch;
-        if (ch == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
 }
 
 // The records of an RFC 4180 text, each with the line it starts on. A line
@@ -103,9 +91,9 @@ std::string writeRunsFile(const std::vector<RunInputs>& runs, const NumberFormat
     std::string out = std::string(kHeader) + "\r\n";
     const char separator = format.decimalSeparator;
     for (const auto& run : runs) {
-        out += field(withSeparator(run.engineRpm, separator, '.')) + "," +
-               field(withSeparator(run.gpsOut, separator, '.')) + "," +
-               field(withSeparator(run.gpsBack, separator, '.')) + "\r\n";
+        out += csvField(withSeparator(run.engineRpm, separator, '.')) + "," +
+               csvField(withSeparator(run.gpsOut, separator, '.')) + "," +
+               csvField(withSeparator(run.gpsBack, separator, '.')) + "\r\n";
     }
     return out;
 }
