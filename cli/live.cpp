@@ -2,7 +2,9 @@
 #include "cli/commands.h"
 
 #include "live/lines.h"
+#if VELKARO_LIVE_NETWORK
 #include "live/net/connection.h"
+#endif
 #include "live/session.h"
 #include "live/source_address.h"
 #include "platform/exceptions.h"
@@ -291,6 +293,7 @@ int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
     return 0;
 }
 
+#if VELKARO_LIVE_NETWORK
 int runNetwork(const LiveOptions& options, const std::string& sourceText, Printer& printer,
                std::ostream& err) {
     const bool signalK = options.address.kind == SourceAddress::Kind::webSocket;
@@ -321,6 +324,15 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
     summary(stream, err);
     return 0;
 }
+
+#else
+// A build without the network libraries (a cross build) reads recordings only.
+int runNetwork(const LiveOptions&, const std::string& sourceText, Printer&, std::ostream& err) {
+    err << "velkaro-cli live: cannot reach " << sourceText
+        << ": this build reads recordings only (file:PATH)\n";
+    return 3;
+}
+#endif
 
 } // namespace
 
