@@ -89,7 +89,6 @@ for id in "${desktop_ids[@]}"; do
   done
   grep -q "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "$id: AppStream id differs"
 done
-for page in velkaro velkaro-cli; do
 # The .pmd type is known once the database is built from the package's XML.
 mkdir -p "$scratch/mime/packages"
 cp "$root/usr/share/mime/packages/example.velkaro.Planner.xml" "$scratch/mime/packages/"
