@@ -22,7 +22,8 @@ cmake -S . -B build-arm64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELKARO_BUILD_GUI=OFF -DVELKARO_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build-arm64 -j"$(nproc)"
 # qemu-user cannot drop a forked child's privileges (setuid spins there), so
-# the save tests that run as another user stay with the native builds; a
-# time limit keeps any other such hang from eating CI's time.
+# the save tests that run as another user stay with the native builds, and so
+# does the full-filesystem test, whose child mounts a tmpfs in a namespace of
+# its own; a time limit keeps any other such hang from eating CI's time.
 cd build-arm64 && ctest --output-on-failure -j"$(nproc)" --timeout 600 \
-  -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched'
+  -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched|Files\.AFullFileSystemKeepsTheOldFileInPlace'
