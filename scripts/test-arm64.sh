@@ -23,7 +23,7 @@ cmake -S . -B build-arm64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-arm64 -j"$(nproc)"
 # qemu-user cannot drop a forked child's privileges (setuid spins there), so
 # the save tests that run as another user stay with the native builds, and so
-# does the full-filesystem test, whose child mounts a tmpfs in a namespace of
-# its own; a time limit keeps any other such hang from eating CI's time.
+# do the full-filesystem test (its child mounts a tmpfs in a namespace of its
+# own) and the test of two saving children at once, which spin there too; a time limit keeps any other such hang from eating CI's time.
 cd build-arm64 && ctest --output-on-failure -j"$(nproc)" --timeout 600 \
-  -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched|Files\.AFullFileSystemKeepsTheOldFileInPlace'
+  -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched|Files\.AFullFileSystemKeepsTheOldFileInPlace|Files\.TwoSavesAtOnceWithoutUnnamedFilesNeverShowAMix'
