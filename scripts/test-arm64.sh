@@ -24,6 +24,7 @@ cmake --build build-arm64 -j"$(nproc)"
 # qemu-user cannot drop a forked child's privileges (setuid spins there), so
 # the save tests that run as another user stay with the native builds, and so
 # do the full-filesystem test (its child mounts a tmpfs in a namespace of its
-# own) and the test of two saving children at once, which spin there too; a time limit keeps any other such hang from eating CI's time.
+# own) and the test of two saving children at once, which spin there too; a
+# time limit keeps any other such hang from eating CI's time.
 cd build-arm64 && ctest --output-on-failure -j"$(nproc)" --timeout 600 \
   -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched|Files\.AFullFileSystemKeepsTheOldFileInPlace|Files\.TwoSavesAtOnceWithoutUnnamedFilesNeverShowAMix'
