@@ -1,21 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/session.h"
 
+#include "boat_settings.h"
 #include "nmea_sentence.h"
 
 #include <gtest/gtest.h>
 
 namespace velkaro::live {
 namespace {
-
-// Pitch, gear ratio and cup; the rest as the command line's defaults.
-LiveSettings boat(double pitch, double gear, bool cupped = false) {
-    LiveSettings settings;
-    settings.pitchInches = pitch;
-    settings.gearRatio = gear;
-    settings.cupped = cupped;
-    return settings;
-}
 
 struct Hostile {
     const char* why;
