@@ -50,6 +50,7 @@ class Display:
     def __init__(self, window_manager="openbox"):
         self.window_manager = window_manager
         self.processes = []
+        self.program = None  # the program under test, once started
         self.number = next(n for n in range(140, 400)
                            if not os.path.exists(f"/tmp/.X{n}-lock")
                            and not os.path.exists(f"/tmp/.X11-unix/X{n}"))
@@ -81,6 +82,27 @@ class Display:
             return name in self.run("wmctrl", "-m").lower()
 
         wait_for(name, running)
+
+    def settle(self):
+        """Waits until the program has handled what the X server sent it: it
+        sleeps and its CPU time stands still. A slow program (a loaded
+        machine, a sanitizer build) may otherwise act on an old window
+        state after the next step of the test, as no user is fast enough to."""
+        def cpu_time():
+            with open(f"/proc/{self.program.pid}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return fields[0], int(fields[11]) + int(fields[12])  # state, utime + stime
+
+        last = [None]
+
+        def idle():
+            state, ticks = cpu_time()
+            steady = state == "S" and ticks == last[0]
+            last[0] = ticks
+            time.sleep(0.25)
+            return steady
+
+        wait_for("the program idle", idle, seconds=60.0)
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True,
@@ -186,7 +208,7 @@ BOXES = [
 def check_minimise(display, main, name, by_menu, keys, titles, closing, actions):
     if by_menu:
         display.click(main, 20, 10)  # the "Menu" menu
-        time.sleep(0.3)
+        display.settle()  # the menu open before the keys go to it
     display.keys(*keys)
     levels = [display.window(titles[0])]
     if len(titles) > 1:
@@ -218,6 +240,7 @@ def minimise_and_restore(display, main, name, levels, minimise=None):
     # through the main window's task bar entry only.
     if "MINIMIZE" not in display.allowed_actions(minimise) or display.window_manager == "xfwm4":
         minimise = main
+    display.settle()
     display.run("xdotool", "windowminimize", str(minimise))
     chain = [main] + levels
     wait_for(f"{name}: minimised", lambda: display.wm_state(minimise) == "Iconic")
@@ -225,6 +248,7 @@ def minimise_and_restore(display, main, name, levels, minimise=None):
     # window gone: the whole chain is minimised.
     wait_for(f"{name}: main window and owners minimised along",
              lambda: all(display.wm_state(w) == "Iconic" for w in chain))
+    display.settle()
 
     display.run("wmctrl", "-i", "-a", hex(main))  # as a taskbar click would
     wait_for(f"{name}: restored together",
@@ -235,7 +259,7 @@ def minimise_and_restore(display, main, name, levels, minimise=None):
 
 def check_box(display, main, name, title, keys, save_as, closing):
     display.click(main, 20, 10)  # the "Menu" menu
-    time.sleep(0.3)
+    display.settle()  # the menu open before the keys go to it
     display.keys(*keys)
     if save_as:
         dialog = display.window("Save As")
@@ -285,7 +309,7 @@ def main():
         # started too early gives up at once.
         wait_for("Xvfb", display.answers)
         display.start_window_manager(args.window_manager)
-        display.start(args.program)
+        display.program = display.start(args.program)
         main_window = display.window(MAIN)
         wait_for("main window active", lambda: display.active() == main_window)
         for opening in OPENINGS:
