@@ -17,8 +17,16 @@
 #include <utility>
 
 #ifdef VELKARO_X11
+#include <QAbstractNativeEventFilter>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #endif
@@ -31,6 +39,119 @@ constexpr int kModalResultCancel = 2;
 
 // Set while a change of window state spreads over a chain of modal windows.
 bool followingChain = false;
+
+#ifdef VELKARO_X11
+xcb_connection_t* x11Connection() {
+    // The offscreen platform answers as an X11 application too, without a
+    // connection of its own.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    return x11->connection();
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// xfwm4 hands the focus to the owner of a modal window it has just
+// minimised, and Qt passes the focus (or the offer of it) of a blocked
+// window on to the modal one at once, which makes the window manager
+// restore it. xfwm4 may give that focus before it marks the modal window
+// minimised, so the focus is passed on a moment later, and only to a modal
+// window that is not minimised by then; the chain follows the minimise
+// instead, and restoring the owner brings the modal window back.
+class MinimisedModalFocusFilter : public QAbstractNativeEventFilter {
+  public:
+    explicit MinimisedModalFocusFilter(xcb_connection_t* connection)
+        : connection_(connection), wmState_(internAtom(connection, "WM_STATE")),
+          wmProtocols_(internAtom(connection, "WM_PROTOCOLS")),
+          wmTakeFocus_(internAtom(connection, "WM_TAKE_FOCUS")) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        xcb_window_t window = XCB_WINDOW_NONE;
+        switch (event->response_type & 0x7f) {
+        case XCB_FOCUS_IN:
+            window = static_cast<const xcb_focus_in_event_t*>(message)->event;
+            break;
+        case XCB_CLIENT_MESSAGE: {
+            const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+            if (client->type != wmProtocols_ || client->data.data32[0] != wmTakeFocus_) {
+                return false;
+            }
+            window = client->window;
+            break;
+        }
+        default:
+            return false;
+        }
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || !modal->handle() || xcbWindow(*modal) == window || !ownWindow(window)) {
+            return false;
+        }
+        if (!relayPending_) {
+            relayPending_ = true;
+            QTimer::singleShot(relayDelay, qApp, [this, modal = QPointer<QWindow>(modal)] {
+                relayPending_ = false;
+                if (modal && modal == QGuiApplication::modalWindow() &&
+                    !(modal->windowStates() & Qt::WindowMinimized) && !iconic(xcbWindow(*modal))) {
+                    modal->requestActivate();
+                }
+            });
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::chrono::milliseconds relayDelay{100};
+
+    static xcb_window_t xcbWindow(const QWindow& window) {
+        return static_cast<xcb_window_t>(window.winId());
+    }
+
+    static bool ownWindow(xcb_window_t window) {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(), [window](const QWindow* own) {
+            return own->handle() && xcbWindow(*own) == window;
+        });
+    }
+
+    bool iconic(xcb_window_t window) const {
+        constexpr std::uint32_t iconicState = 3;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, wmState_, wmState_, 0, 1),
+            nullptr);
+        const bool result =
+            reply && xcb_get_property_value_length(reply) >= 4 &&
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) == iconicState;
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_atom_t wmState_, wmProtocols_, wmTakeFocus_;
+    bool relayPending_ = false;
+};
+
+void filterFocusOfMinimisedModalWindows() {
+    static bool installed = false;
+    xcb_connection_t* connection = x11Connection();
+    if (installed || !connection) {
+        return;
+    }
+    installed = true;
+    qApp->installNativeEventFilter(new MinimisedModalFocusFilter(connection));
+}
+#endif
 
 // The frame each border style asks for. Window managers honour these in
 // different measure: xfwm4 and metacity draw exactly the buttons asked for,
@@ -212,6 +333,9 @@ int TForm::ShowModal() {
         owner_ = nullptr;
     }
     if (owner_) {
+#ifdef VELKARO_X11
+        filterFocusOfMinimisedModalWindows();
+#endif
         owner_->modalChild_ = this;
         winId();
         owner_->winId();
@@ -283,27 +407,17 @@ void TForm::offerTitleBarButtons() {
 #ifdef VELKARO_X11
     const bool buttons =
         design_.border == BorderStyle::Single || design_.border == BorderStyle::Sizeable;
-    // The offscreen platform answers as an X11 application too, without a
-    // connection of its own.
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!buttons || !x11 || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !x11->connection()) {
+    xcb_connection_t* connection = x11Connection();
+    if (!buttons || !connection) {
         return;
     }
     // Qt marks a window of the dialog type as a dialog, and metacity and
     // xfwm4 then draw no minimise button (metacity no maximise either),
     // whatever the window asks for.
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    const xcb_atom_t normal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    const xcb_atom_t normal = internAtom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
-                        atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &normal);
+                        internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &normal);
 #endif
 }
 
@@ -354,6 +468,9 @@ ModalBoxInChain::ModalBoxInChain(QDialog& box) : box_(box) {
     if (!owner_) {
         return;
     }
+#ifdef VELKARO_X11
+    filterFocusOfMinimisedModalWindows();
+#endif
     // A window keeps its own font and palette; the parent makes it
     // transient for the owner rather than for Qt's hidden leader window.
     box.setParent(owner_, box.windowFlags());

@@ -171,6 +171,14 @@ class Display:
     def keys(self, *keys):
         self.run("xdotool", "key", "--delay", "60", *keys)
 
+    def click_minimise_button(self, window):
+        """xfwm4's default theme: buttons 23 pixels apart at the right of a
+        29-pixel title bar, close outermost, maximise (where offered) next,
+        then minimise."""
+        x, y, w, _ = self.frame(window)
+        step = 2 if "MAXIMIZE_HORZ" in self.allowed_actions(window) else 1
+        self.run("xdotool", "mousemove", str(x + w - 16 - 23 * step), str(y + 14), "click", "1")
+
     def click(self, window, x, y):
         self.run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1")
 
@@ -234,14 +242,15 @@ def minimise_and_restore(display, main, name, levels, minimise=None):
     the window manager offers no minimise on it) and restores the main window."""
     top = levels[-1]
     minimise = minimise or top
-    # xfwm4 ignores a task bar's request on a transient window, and after its
-    # own title-bar button it hands the focus to the owner, which Qt passes
-    # on to the modal window, restoring it: there the chain is minimised
-    # through the main window's task bar entry only.
-    if "MINIMIZE" not in display.allowed_actions(minimise) or display.window_manager == "xfwm4":
+    if "MINIMIZE" not in display.allowed_actions(minimise):
         minimise = main
     display.settle()
-    display.run("xdotool", "windowminimize", str(minimise))
+    if display.window_manager == "xfwm4" and minimise != main:
+        # xfwm4 ignores a task bar's request on a transient window: its own
+        # title-bar button, as a user clicks it.
+        display.click_minimise_button(minimise)
+    else:
+        display.run("xdotool", "windowminimize", str(minimise))
     chain = [main] + levels
     wait_for(f"{name}: minimised", lambda: display.wm_state(minimise) == "Iconic")
     # The main window must not stay on the screen, blocked, with its modal
