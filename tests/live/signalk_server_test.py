@@ -185,9 +185,10 @@ def text(x):
     return m.float_to_str(x, ".")
 
 
-def expected_pairs(log_lines):
-    """The (rpm, speed) of each update, in order, as texts."""
-    pairs, rpm, kmh = [], None, None
+def expected_pairs(log_lines, rpm=None, kmh=None):
+    """The (rpm, speed) of each update, in order, as texts; `rpm` and `kmh`
+    the values held from before."""
+    pairs = []
     for kind, value in readings(log_lines):
         if kind == "rpm":
             rpm = value
@@ -278,6 +279,19 @@ def check_updates(updates, pairs, gap_after=None):
     return at
 
 
+def resumed_pairs(first, second, after):
+    """The pairs expected after a restart between the log's halves `first`
+    and `second`. What the new server sent before the client was back is
+    lost with the downtime: the client goes on from the first sentence it
+    got, with the first half's last values."""
+    held = dict(readings(first))
+    for skip in range(len(second)):
+        pairs = expected_pairs(second[skip:], held["rpm"], held["speed"])
+        if after and pairs and pairs[0] == (after[0]["rpm"], after[0]["speed_kmh"]):
+            return pairs
+    fail("the first update after the restart is not from the log's second half")
+
+
 def check_runs(runs, plateaus):
     for r in runs:
         rpm, kmh = double(r["rpm"]), double(r["speed_kmh"])
@@ -349,7 +363,9 @@ def main():
             err = "".join(client.err)
             if "connection lost" not in err or err.count("connected to") < 2:
                 fail("no reconnect reported:\n" + err)
-            check_updates(client.updates, expected_pairs(log_lines), gap_after=before)
+            check_updates(client.updates[:before], expected_pairs(parts[0]))
+            after = client.updates[before:]
+            check_updates(after, resumed_pairs(parts[0], parts[1], after), gap_after=0)
             check_runs(client.runs, [2000, 3500, 5000])
             print("%d updates before the restart, %d after" %
                   (before, len(client.updates) - before))
