@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/signalk.h"
 
+#include "platform/numtext.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -54,6 +56,17 @@ std::string signalKSubscribe() {
     return R"({"context":"vessels.self","subscribe":[)"
            R"({"path":"navigation.speedOverGround","policy":"instant"},)"
            R"({"path":"propulsion.*.revolutions","policy":"instant"}]})";
+}
+
+std::string signalKSlipDelta(const std::string& engine, Time time,
+                             std::optional<double> slipPercent) {
+    const auto ratio = slipPercent ? ratioFromPercent(*slipPercent) : std::nullopt;
+    // 15 digits, as the slip is shown: 54.55 % goes out as 0.5455.
+    const std::string value = ratio ? FloatToStr(*ratio, NumberFormat{'.'}) : "null";
+    return R"({"context":"vessels.self","updates":[{"timestamp":")" + isoTime(time) +
+           R"(","values":[{"path":)" +
+           json("propulsion." + engine + ".drive.propeller.slip").dump() + R"(,"value":)" + value +
+           "}]}]}";
 }
 
 void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, DropCounts& drops) {

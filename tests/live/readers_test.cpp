@@ -51,6 +51,7 @@ TEST(Units, OneExtendedStepEach) {
     // lands one double above the double nearest 18.00144.
     EXPECT_EQ(*kmhFromKnots(9.72), 18.001440000000002);
     EXPECT_EQ(*rpmFromHertz(45.5), 2730.0);
+    EXPECT_EQ(*ratioFromPercent(37.5), 0.375);
     EXPECT_FALSE(kmhFromKnots(1.7e308)); // beyond the double range
 }
 
@@ -127,6 +128,32 @@ TEST(SignalKReader, SubscribesToSpeedAndRevolutions) {
     EXPECT_EQ(signalKSubscribe(), R"({"context":"vessels.self","subscribe":[)"
                                   R"({"path":"navigation.speedOverGround","policy":"instant"},)"
                                   R"({"path":"propulsion.*.revolutions","policy":"instant"}]})");
+}
+
+TEST(SignalKSlipDelta, TheSmoothedSlipAsARatioOrNull) {
+    const struct {
+        const char* why;
+        const char* engine;
+        std::optional<double> percent;
+        const char* path; // as JSON
+        const char* value;
+    } rows[] = {
+        {"a plain ratio", "port", 37.5, R"("propulsion.port.drive.propeller.slip")", "0.375"},
+        {"two decimals of percent, four of ratio", "engine_1", 54.55,
+         R"("propulsion.engine_1.drive.propeller.slip")", "0.5455"},
+        {"faster than in theory", "1", -3.2, R"("propulsion.1.drive.propeller.slip")", "-0.032"},
+        {"no slip", "1", std::nullopt, R"("propulsion.1.drive.propeller.slip")", "null"},
+        {"an id that needs escaping", "a\"b", 10.0, R"("propulsion.a\"b.drive.propeller.slip")",
+         "0.1"},
+    };
+    const Time time = *parseIsoTime("2026-12-15T10:00:00.25Z");
+    for (const auto& row : rows) {
+        EXPECT_EQ(signalKSlipDelta(row.engine, time, row.percent),
+                  std::string(R"({"context":"vessels.self","updates":[{"timestamp":)"
+                              R"("2026-12-15T10:00:00.250Z","values":[{"path":)") +
+                      row.path + R"(,"value":)" + row.value + "}]}]}")
+            << row.why;
+    }
 }
 
 TEST(Nmea0183Reader, ReadsRmcVtgRpmAndZda) {
