@@ -108,6 +108,47 @@ TEST(SignalKReader, ReadsSpeedAndEveryEngineOfOurVessel) {
     EXPECT_EQ(drops.total(), 0u);
 }
 
+// JSON members come in any order, and one given twice counts as its last.
+TEST(SignalKReader, MembersInAnyOrderTheLastOfTwoCounts) {
+    const struct {
+        const char* why;
+        const char* line;
+        const char* source;
+    } rows[] = {
+        {"context, source and timestamp after the values",
+         R"({"updates":[{"values":[{"value":5,"path":"navigation.speedOverGround"}],)"
+         R"("timestamp":"2026-12-15T10:00:00Z","$source":"a.GP"}],"context":"vessels.self"})",
+         "a.GP"},
+        {"values given twice",
+         R"({"updates":[{"timestamp":"2026-12-15T10:00:00Z","values":[{"path":"x","value":1}],)"
+         R"("values":[{"path":"navigation.speedOverGround","value":5,"value":"x","value":5}]}]})",
+         ""},
+        {"updates given twice, the first broken",
+         R"({"updates":[{"values":7}],"updates":[{"timestamp":"2026-12-15T10:00:00Z",)"
+         R"("values":[{"path":"navigation.speedOverGround","value":5}]}]})",
+         ""},
+        {"a source label of the wrong type is no name",
+         R"({"updates":[{"source":{"label":5,"talker":"GP"},"timestamp":"2026-12-15T10:00:00Z",)"
+         R"("values":[{"path":"navigation.speedOverGround","value":5}]}]})",
+         ".GP"},
+        {"deep values of other paths passed over",
+         R"({"updates":[{"timestamp":"2026-12-15T10:00:00Z","values":[{"path":"a",)"
+         R"("value":{"values":[{"path":"navigation.speedOverGround","value":1}]}},)"
+         R"({"path":"navigation.speedOverGround","value":5}]}]})",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SignalKReader reader;
+        DropCounts drops;
+        std::vector<Reading> readings;
+        reader.read(row.line, readings, drops);
+        expectReadings(readings,
+                       {{Quantity::speedKmh, 18, "", row.source, "2026-12-15T10:00:00.000Z"}},
+                       row.why);
+        EXPECT_EQ(drops.total(), 0u) << row.why << ": " << drops.summary();
+    }
+}
+
 TEST(SignalKReader, VesselsSelfAndTheFirstVesselBeforeAHello) {
     SignalKReader reader;
     DropCounts drops;
