@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 
 namespace velkaro::live {
@@ -124,7 +125,7 @@ class DeltaHandler {
         return scalar(Kind::number);
     }
     bool scalar(Kind kind) {
-        if (skip_ == 0 && !levels_.empty()) {
+        if (skip_ == 0 && depth_ > 0) {
             place(kind);
         }
         return true;
@@ -135,14 +136,14 @@ class DeltaHandler {
             return true;
         }
         std::optional<Frame> frame;
-        if (levels_.empty()) {
+        if (depth_ == 0) {
             delta_.object = kind == Kind::object;
             frame = delta_.object ? std::optional(Frame::top) : std::nullopt;
         } else {
             frame = place(kind);
         }
         if (frame) {
-            levels_.push_back({*frame, Key::other});
+            levels_[depth_++] = {*frame, Key::other};
         } else {
             skip_ = 1;
         }
@@ -152,7 +153,7 @@ class DeltaHandler {
         if (skip_ > 0) {
             --skip_;
         } else {
-            levels_.pop_back();
+            --depth_;
         }
         return true;
     }
@@ -169,7 +170,10 @@ class DeltaHandler {
     std::optional<Frame> place(Kind kind);
 
     Delta& delta_;
-    std::vector<Level> levels_;
+    // Followed containers nest at most five deep: top, updates, update,
+    // values, path-value (or source).
+    std::array<Level, 5> levels_{};
+    std::size_t depth_ = 0;
     std::size_t skip_ = 0;
     json::string_t* text_ = nullptr;
     double number_ = 0;
@@ -179,7 +183,7 @@ bool DeltaHandler::key(json::string_t& name) {
     if (skip_ > 0) {
         return true;
     }
-    Level& level = levels_.back();
+    Level& level = levels_[depth_ - 1];
     level.key = Key::other;
     switch (level.frame) {
     case Frame::top:
@@ -211,7 +215,7 @@ bool DeltaHandler::key(json::string_t& name) {
 }
 
 std::optional<DeltaHandler::Frame> DeltaHandler::place(Kind kind) {
-    const Level level = levels_.back();
+    const Level level = levels_[depth_ - 1];
     const bool object = kind == Kind::object;
     switch (level.frame) {
     case Frame::top:
