@@ -142,14 +142,15 @@ speed, solve is the speed command.
   velkaro-cli solve --pitch 21 --gear 2 --rpm 5600 --kmh 72
 )"},
         {"live",
-         {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration",
-           "count", "token-file"},
-          {"cup", "realtime"},
+         {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration", "count",
+           "token-file"},
+          {"cup", "realtime", "publish", "request-access"},
           1},
          &withoutInput<runLive>,
          R"(Usage: velkaro-cli live SOURCE --pitch P --gear G [--cup] [--engine ID]
        [--source NAME ...] [--window S] [--steady S] [--format text|json]
-       [--duration S] [--count N] [--realtime] [--token-file FILE]
+       [--duration S] [--count N] [--realtime] [--token-file FILE] [--publish]
+       velkaro-cli live --request-access ws://HOST:PORT [--duration S]
 
 Reads the GPS speed over ground and the engine's revolutions as they come and
 prints, for each update, the slip that "Schlupf berechnen" shows for that
@@ -176,11 +177,22 @@ SOURCE:
   --count N         stop after N updates
   --token-file FILE a Signal K token, where the server wants one; otherwise
                     VELKARO_SIGNALK_TOKEN. Never given on the command line.
+  --publish         send the smoothed slip back to the Signal K server as
+                    propulsion.ID.drive.propeller.slip (a ratio, 0.375 for
+                    37.5 %; null without slip). Needs a token that may write:
+                    the one above, or the one --request-access keeps.
+  --request-access  ask the Signal K server for such a token and wait (up to
+                    --duration, default 600 s) until its owner approves or
+                    denies it in the server's admin page; the token is kept
+                    in $XDG_CONFIG_HOME/velkaro/signalk-access.json
+                    (~/.config/velkaro/ without it), readable by you only.
 
 Malformed input is dropped and counted; the counts, the engines and sources
 seen go to standard error at the end. A lost connection is made again after
 1, 2, 4 ... 30 s. Exit status 0 at the end of a file or of --duration or
---count, 2 for a malformed command line, 3 when the source cannot be reached.
+--count (--request-access: approved), 2 for a malformed command line, 3 when
+the source cannot be reached; --request-access: 4 denied or refused by the
+server, 5 no answer in time.
 
 Example:
   velkaro-cli live ws://boat.local:3000 --pitch 21 --gear 2 --format json

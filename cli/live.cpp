@@ -3,6 +3,7 @@
 
 #include "live/lines.h"
 #if VELKARO_LIVE_NETWORK
+#include "cli/signalk_access.h"
 #include "live/net/connection.h"
 #endif
 #include "live/session.h"
@@ -31,6 +32,7 @@ struct LiveOptions {
     std::optional<std::chrono::milliseconds> duration;
     std::optional<std::uint64_t> count;
     bool realtime = false;
+    bool publish = false;
     std::string token;
 };
 
@@ -127,7 +129,61 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
         throw UsageError("--realtime goes with a file: source only");
     }
     options.token = readToken(args);
+    options.publish = args.has("publish");
+    if (options.publish && options.address.kind != SourceAddress::Kind::webSocket) {
+        throw UsageError("--publish goes with a Signal K server (ws:// or wss://) only");
+    }
+#if VELKARO_LIVE_NETWORK
+    if (options.publish && options.token.empty()) {
+        if (const auto stored = storedAccess(accessFilePath(), accessServerKey(options.address))) {
+            options.token = stored->token;
+        }
+    }
+#endif
+    if (options.publish && options.token.empty()) {
+        throw UsageError("--publish needs a token that may write: run 'velkaro-cli live "
+                         "--request-access " +
+                         args.positional[0] +
+                         "' first, or give VELKARO_SIGNALK_TOKEN or "
+                         "--token-file");
+    }
     return options;
+}
+
+// The seconds that --request-access waits for the owner's answer.
+constexpr std::chrono::seconds kAccessWait = std::chrono::minutes(10);
+
+int requestAccess(const Arguments& args, const NumberFormat& format, std::ostream& out,
+                  std::ostream& err) {
+    if (args.positional.empty()) {
+        throw UsageError("--request-access needs the Signal K server (ws://HOST:PORT)");
+    }
+    const auto address = parseSourceAddress(args.positional[0]);
+    if (!address || address->kind != SourceAddress::Kind::webSocket) {
+        throw UsageError("--request-access goes with a Signal K server (ws:// or wss://), not '" +
+                         args.positional[0] + "'");
+    }
+    for (const auto& [name, value] : args.values) {
+        if (name != "duration") {
+            throw UsageError("--request-access takes no --" + name);
+        }
+    }
+    for (const auto& flag : args.flags) {
+        if (flag != "request-access") {
+            throw UsageError("--request-access takes no --" + flag);
+        }
+    }
+    const auto wait = seconds(args, "duration", format);
+    const auto waitSeconds = wait ? std::chrono::ceil<std::chrono::seconds>(*wait) : kAccessWait;
+#if VELKARO_LIVE_NETWORK
+    return runRequestAccess(*address, args.positional[0], waitSeconds, out, err);
+#else
+    (void)out;
+    (void)waitSeconds;
+    err << "velkaro-cli live: cannot reach " << args.positional[0]
+        << ": this build reads recordings only (file:PATH)\n";
+    return 3;
+#endif
 }
 
 std::string jsonString(const std::string& text) {
@@ -306,6 +362,11 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
         events.clear();
         stream.line(line, arrival, events);
         printer.print(events);
+        if (options.publish) {
+            for (const LiveUpdate& update : events.updates) {
+                connection->send(signalKSlipDelta(update.engine, update.time, update.slipSmoothed));
+            }
+        }
         if (options.count && printer.updates() >= *options.count) {
             connection->stop();
         }
@@ -338,6 +399,9 @@ int runNetwork(const LiveOptions&, const std::string& sourceText, Printer&, std:
 
 int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out,
             std::ostream& err) {
+    if (args.has("request-access")) {
+        return requestAccess(args, format, out, err);
+    }
     const LiveOptions options = parseLive(args, format);
     const bool file = options.address.kind == SourceAddress::Kind::file;
     Printer printer(options.output, format, out, !file || options.realtime);

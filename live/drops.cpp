@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/drops.h"
 
+#include <cstring>
+
 namespace velkaro::live {
 
 const char* dropText(Drop drop) {
@@ -67,10 +69,30 @@ std::string DropCounts::summary() const {
     return text.empty() ? "none" : text;
 }
 
+namespace {
+
+// Whether eight bytes are all printable ASCII (no control character, no
+// DEL), tested at once: most of a delta is.
+bool printableAscii(const unsigned char* bytes) {
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::uint64_t x;
+    std::memcpy(&x, bytes, sizeof x);
+    const std::uint64_t del = x ^ (ones * 0x7F);
+    const std::uint64_t below = (x - ones * 0x20) & ~x & highs; // a byte under 0x20
+    const std::uint64_t isDel = (del - ones) & ~del & highs;
+    return ((x & highs) | below | isDel) == 0;
+}
+
+} // namespace
+
 bool isCleanUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
+        if (i + 8 <= size && printableAscii(bytes + i)) {
+            i += 8;
+            continue;
+        }
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             if ((lead < 0x20 && lead != '\t') || lead == 0x7F) {

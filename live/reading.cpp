@@ -115,4 +115,13 @@ std::optional<double> rpmFromHertz(double hertz) {
     return oneStep(hertz, Extended::fromInt(60));
 }
 
+std::optional<double> ratioFromPercent(double percent) {
+    try {
+        FpStep step;
+        return step.store(Extended(percent) / Extended::fromInt(100));
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace velkaro::live

@@ -43,5 +43,7 @@ std::string isoTime(Time time);
 std::optional<double> kmhFromMetresPerSecond(double metresPerSecond);
 std::optional<double> kmhFromKnots(double knots);
 std::optional<double> rpmFromHertz(double hertz);
+// A percentage as a ratio, one extended step: ratioFromPercent(37.5) -> 0.375
+std::optional<double> ratioFromPercent(double percent);
 
 } // namespace velkaro::live

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/signalk.h"
 
+#include "platform/numtext.h"
+
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 
 namespace velkaro::live {
@@ -30,22 +33,276 @@ std::string_view engineOf(std::string_view path) {
     return id.find('.') == std::string_view::npos ? id : std::string_view{};
 }
 
-// "$source", or the older source object's label and talker.
-std::string sourceOf(const json& update) {
-    const auto named = update.find("$source");
-    if (named != update.end() && named->is_string()) {
-        return named->get<std::string>();
+// What a member of a delta held, as far as the reader asks.
+enum class Kind : std::uint8_t { absent, string, number, null, array, object, other };
+
+struct Field {
+    Kind kind = Kind::absent;
+    std::string text; // a string
+    double number = 0;
+};
+
+struct PathValue {
+    bool object = false;
+    Field path, value;
+};
+
+struct Update {
+    bool object = false;
+    Kind values = Kind::absent;
+    std::size_t first = 0, count = 0; // its path-values in Delta::pathValues
+    bool meta = false;
+    Field timestamp, named; // "timestamp", "$source"
+    bool sourceObject = false;
+    Field label, talker; // of "source"
+};
+
+// The parts of a delta the reader looks at, gathered in one pass whatever
+// the order of the members; a member given twice counts as its last, as in
+// a parsed document.
+struct Delta {
+    bool object = false;
+    Kind updates = Kind::absent;
+    Field context, self;
+    bool version = false;
+    std::vector<Update> updateList;
+    std::vector<PathValue> pathValues;
+};
+
+// nlohmann's SAX events into a Delta, without building the document. Only
+// the containers the reader knows are followed; anything else, however deep,
+// is passed over by counting its brackets.
+class DeltaHandler {
+  public:
+    explicit DeltaHandler(Delta& delta) : delta_(delta) {}
+
+    bool null() { return scalar(Kind::null); }
+    bool boolean(bool) { return scalar(Kind::other); }
+    bool number_integer(json::number_integer_t value) { return number(static_cast<double>(value)); }
+    bool number_unsigned(json::number_unsigned_t value) {
+        return number(static_cast<double>(value));
     }
-    const auto object = update.find("source");
-    if (object != update.end() && object->is_object()) {
-        std::string text = object->value("label", std::string());
-        const auto talker = object->find("talker");
-        if (talker != object->end() && talker->is_string()) {
-            text += "." + talker->get<std::string>();
+    bool number_float(json::number_float_t value, const json::string_t&) { return number(value); }
+    bool string(json::string_t& value) {
+        text_ = &value;
+        return scalar(Kind::string);
+    }
+    bool binary(json::binary_t&) { return scalar(Kind::other); }
+    bool start_object(std::size_t) { return open(Kind::object); }
+    bool start_array(std::size_t) { return open(Kind::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& name);
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+  private:
+    enum class Frame : std::uint8_t { top, updates, update, values, pathValue, source };
+    enum class Key : std::uint8_t {
+        other,
+        updates,
+        context,
+        self,
+        version,
+        values,
+        meta,
+        timestamp,
+        named,
+        source,
+        path,
+        value,
+        label,
+        talker
+    };
+    struct Level {
+        Frame frame;
+        Key key;
+    };
+
+    bool number(double value) {
+        number_ = value;
+        return scalar(Kind::number);
+    }
+    bool scalar(Kind kind) {
+        if (skip_ == 0 && depth_ > 0) {
+            place(kind);
         }
-        return text;
+        return true;
     }
-    return {};
+    bool open(Kind kind) {
+        if (skip_ > 0) {
+            ++skip_;
+            return true;
+        }
+        std::optional<Frame> frame;
+        if (depth_ == 0) {
+            delta_.object = kind == Kind::object;
+            frame = delta_.object ? std::optional(Frame::top) : std::nullopt;
+        } else {
+            frame = place(kind);
+        }
+        if (frame) {
+            levels_[depth_++] = {*frame, Key::other};
+        } else {
+            skip_ = 1;
+        }
+        return true;
+    }
+    bool close() {
+        if (skip_ > 0) {
+            --skip_;
+        } else {
+            --depth_;
+        }
+        return true;
+    }
+    void set(Field& field, Kind kind) {
+        field.kind = kind;
+        if (kind == Kind::string) {
+            field.text = std::move(*text_);
+        } else if (kind == Kind::number) {
+            field.number = number_;
+        }
+    }
+    // Files a value under the member or element it is; the frame to follow
+    // when it is a container the reader knows.
+    std::optional<Frame> place(Kind kind);
+
+    Delta& delta_;
+    // Followed containers nest at most five deep: top, updates, update,
+    // values, path-value (or source).
+    std::array<Level, 5> levels_{};
+    std::size_t depth_ = 0;
+    std::size_t skip_ = 0;
+    json::string_t* text_ = nullptr;
+    double number_ = 0;
+};
+
+bool DeltaHandler::key(json::string_t& name) {
+    if (skip_ > 0) {
+        return true;
+    }
+    Level& level = levels_[depth_ - 1];
+    level.key = Key::other;
+    switch (level.frame) {
+    case Frame::top:
+        level.key = name == "updates"   ? Key::updates
+                    : name == "context" ? Key::context
+                    : name == "self"    ? Key::self
+                    : name == "version" ? Key::version
+                                        : Key::other;
+        break;
+    case Frame::update:
+        level.key = name == "values"      ? Key::values
+                    : name == "meta"      ? Key::meta
+                    : name == "timestamp" ? Key::timestamp
+                    : name == "$source"   ? Key::named
+                    : name == "source"    ? Key::source
+                                          : Key::other;
+        break;
+    case Frame::pathValue:
+        level.key = name == "path" ? Key::path : name == "value" ? Key::value : Key::other;
+        break;
+    case Frame::source:
+        level.key = name == "label" ? Key::label : name == "talker" ? Key::talker : Key::other;
+        break;
+    case Frame::updates:
+    case Frame::values:
+        break;
+    }
+    return true;
+}
+
+std::optional<DeltaHandler::Frame> DeltaHandler::place(Kind kind) {
+    const Level level = levels_[depth_ - 1];
+    const bool object = kind == Kind::object;
+    switch (level.frame) {
+    case Frame::top:
+        switch (level.key) {
+        case Key::updates:
+            delta_.updates = kind;
+            delta_.updateList.clear();
+            delta_.pathValues.clear();
+            return kind == Kind::array ? std::optional(Frame::updates) : std::nullopt;
+        case Key::context:
+            set(delta_.context, kind);
+            break;
+        case Key::self:
+            set(delta_.self, kind);
+            break;
+        case Key::version:
+            delta_.version = true;
+            break;
+        default:
+            break;
+        }
+        return std::nullopt;
+    case Frame::updates:
+        delta_.updateList.emplace_back().object = object;
+        return object ? std::optional(Frame::update) : std::nullopt;
+    case Frame::update: {
+        Update& update = delta_.updateList.back();
+        switch (level.key) {
+        case Key::values:
+            update.values = kind;
+            update.first = delta_.pathValues.size();
+            update.count = 0;
+            return kind == Kind::array ? std::optional(Frame::values) : std::nullopt;
+        case Key::meta:
+            update.meta = true;
+            break;
+        case Key::timestamp:
+            set(update.timestamp, kind);
+            break;
+        case Key::named:
+            set(update.named, kind);
+            break;
+        case Key::source:
+            update.sourceObject = object;
+            update.label = {};
+            update.talker = {};
+            return object ? std::optional(Frame::source) : std::nullopt;
+        default:
+            break;
+        }
+        return std::nullopt;
+    }
+    case Frame::values:
+        ++delta_.updateList.back().count;
+        delta_.pathValues.emplace_back().object = object;
+        return object ? std::optional(Frame::pathValue) : std::nullopt;
+    case Frame::pathValue:
+        if (level.key == Key::path) {
+            set(delta_.pathValues.back().path, kind);
+        } else if (level.key == Key::value) {
+            set(delta_.pathValues.back().value, kind);
+        }
+        return std::nullopt;
+    case Frame::source:
+        if (level.key == Key::label) {
+            set(delta_.updateList.back().label, kind);
+        } else if (level.key == Key::talker) {
+            set(delta_.updateList.back().talker, kind);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// "$source", or the older source object's label and talker.
+std::string sourceOf(const Update& update) {
+    if (update.named.kind == Kind::string) {
+        return update.named.text;
+    }
+    if (!update.sourceObject) {
+        return {};
+    }
+    std::string text = update.label.kind == Kind::string ? update.label.text : std::string();
+    if (update.talker.kind == Kind::string) {
+        text += "." + update.talker.text;
+    }
+    return text;
 }
 
 } // namespace
@@ -54,6 +311,17 @@ std::string signalKSubscribe() {
     return R"({"context":"vessels.self","subscribe":[)"
            R"({"path":"navigation.speedOverGround","policy":"instant"},)"
            R"({"path":"propulsion.*.revolutions","policy":"instant"}]})";
+}
+
+std::string signalKSlipDelta(const std::string& engine, Time time,
+                             std::optional<double> slipPercent) {
+    const auto ratio = slipPercent ? ratioFromPercent(*slipPercent) : std::nullopt;
+    // 15 digits, as the slip is shown: 54.55 % goes out as 0.5455.
+    const std::string value = ratio ? FloatToStr(*ratio, NumberFormat{'.'}) : "null";
+    return R"({"context":"vessels.self","updates":[{"timestamp":")" + isoTime(time) +
+           R"(","values":[{"path":)" +
+           json("propulsion." + engine + ".drive.propeller.slip").dump() + R"(,"value":)" + value +
+           "}]}]}";
 }
 
 void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, DropCounts& drops) {
@@ -67,36 +335,34 @@ void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, 
         drops.add(Drop::invalidUtf8);
         return;
     }
-    const json message = json::parse(line, nullptr, false);
-    if (message.is_discarded()) {
+    Delta message;
+    DeltaHandler handler(message);
+    if (!json::sax_parse(line.begin(), line.end(), &handler)) {
         drops.add(Drop::badJson);
         return;
     }
-    if (!message.is_object()) {
+    if (!message.object) {
         drops.add(Drop::notADelta);
         return;
     }
-    const auto updates = message.find("updates");
-    if (updates == message.end()) {
-        const auto self = message.find("self");
-        if (self != message.end() && self->is_string() && message.contains("version")) {
-            self_ = self->get<std::string>(); // the hello
+    if (message.updates == Kind::absent) {
+        if (message.self.kind == Kind::string && message.version) {
+            self_ = message.self.text; // the hello
             return;
         }
         drops.add(Drop::notADelta);
         return;
     }
-    if (!updates->is_array()) {
+    if (message.updates != Kind::array) {
         drops.add(Drop::wrongType);
         return;
     }
-    const auto context = message.find("context");
-    if (context != message.end()) {
-        if (!context->is_string()) {
+    if (message.context.kind != Kind::absent) {
+        if (message.context.kind != Kind::string) {
             drops.add(Drop::wrongType);
             return;
         }
-        const auto& name = context->get_ref<const std::string&>();
+        const std::string& name = message.context.text;
         if (name != "vessels.self") {
             if (self_.empty() && name.starts_with("vessels.")) {
                 self_ = name;
@@ -106,45 +372,43 @@ void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, 
             }
         }
     }
-    for (const json& update : *updates) {
-        const auto values = update.is_object() ? update.find("values") : update.end();
-        if (!update.is_object() || values == update.end() || !values->is_array()) {
-            if (!update.is_object() || !update.contains("meta")) {
+    for (const Update& update : message.updateList) {
+        if (!update.object || update.values != Kind::array) {
+            if (!update.object || !update.meta) {
                 drops.add(Drop::wrongType);
             }
             continue;
         }
         std::optional<Time> recorded;
-        const auto stamp = update.find("timestamp");
-        if (stamp != update.end()) {
-            recorded = stamp->is_string() ? parseIsoTime(stamp->get_ref<const std::string&>())
-                                          : std::nullopt;
+        if (update.timestamp.kind != Kind::absent) {
+            recorded = update.timestamp.kind == Kind::string ? parseIsoTime(update.timestamp.text)
+                                                             : std::nullopt;
             if (!recorded) {
                 drops.add(Drop::badTimestamp);
                 continue;
             }
         }
         const std::string source = sourceOf(update);
-        for (const json& pathValue : *values) {
-            const auto path = pathValue.is_object() ? pathValue.find("path") : pathValue.end();
-            if (!pathValue.is_object() || path == pathValue.end() || !path->is_string() ||
-                !pathValue.contains("value")) {
+        for (std::size_t i = update.first; i < update.first + update.count; ++i) {
+            const PathValue& pathValue = message.pathValues[i];
+            if (!pathValue.object || pathValue.path.kind != Kind::string ||
+                pathValue.value.kind == Kind::absent) {
                 drops.add(Drop::wrongType);
                 continue;
             }
-            const auto& pathText = path->get_ref<const std::string&>();
+            const std::string& pathText = pathValue.path.text;
             const bool speed = pathText == kSpeedPath;
             const std::string_view engine = speed ? std::string_view{} : engineOf(pathText);
             if (!speed && engine.empty()) {
                 continue; // a path we do not read
             }
-            const json& value = pathValue["value"];
-            if (!value.is_number() || !std::isfinite(value.get<double>())) {
-                drops.add(value.is_number() || value.is_null() ? Drop::notANumber
-                                                               : Drop::wrongType);
+            const Field& value = pathValue.value;
+            if (value.kind != Kind::number || !std::isfinite(value.number)) {
+                drops.add(value.kind == Kind::number || value.kind == Kind::null ? Drop::notANumber
+                                                                                 : Drop::wrongType);
                 continue;
             }
-            const double number = value.get<double>();
+            const double number = value.number;
             if (number < 0 || number > (speed ? kMaxMetresPerSecond : kMaxHertz)) {
                 drops.add(Drop::outOfRange);
                 continue;

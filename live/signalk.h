@@ -4,6 +4,7 @@
 #include "live/drops.h"
 #include "live/reading.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@ namespace velkaro::live {
 // The subscribe message sent after connecting with "?subscribe=none": our own
 // vessel's speed over ground and every engine's revolutions.
 std::string signalKSubscribe();
+
+// The delta that puts a smoothed slip (percent) on the server as the ratio
+// its derived-data plugin uses, at `time`; null when there is no slip.
+//   signalKSlipDelta("port", 2026-12-15T10:00:00Z, 37.5)
+//   -> {"context":"vessels.self","updates":[{"timestamp":"2026-12-15T10:00:00.000Z",
+//       "values":[{"path":"propulsion.port.drive.propeller.slip","value":0.375}]}]}
+std::string signalKSlipDelta(const std::string& engine, Time time,
+                             std::optional<double> slipPercent);
 
 // Reads Signal K delta messages, one per line or WebSocket message:
 //   {"context":"vessels.self","updates":[{"$source":"nmea0183.GP",

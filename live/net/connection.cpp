@@ -2,6 +2,7 @@
 #include "live/net/connection.h"
 
 #include "live/lines.h"
+#include "live/net/tls.h"
 #include "live/signalk.h"
 
 #include <utility> // boost/asio/awaitable.hpp uses std::exchange without it
@@ -58,8 +59,7 @@ struct LiveConnection::Impl {
     Impl(SourceAddress a, ConnectionOptions o, ConnectionHandler h)
         : address(std::move(a)), options(std::move(o)), handler(std::move(h)),
           tls(asio::ssl::context::tls_client) {
-        tls.set_default_verify_paths();
-        tls.set_verify_mode(asio::ssl::verify_peer);
+        trustSystemCertificates(tls);
     }
 
     awaitable<void> main();
@@ -282,10 +282,7 @@ awaitable<void> LiveConnection::Impl::webSocket() {
         beast::get_lowest_layer(socket).expires_after(std::chrono::seconds(10));
         co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
         auto& stream = socket.next_layer();
-        if (!SSL_set_tlsext_host_name(stream.native_handle(), address.host.c_str())) {
-            throw std::runtime_error("cannot name the server for TLS");
-        }
-        stream.set_verify_callback(asio::ssl::host_name_verification(address.host));
+        expectServer(stream, address.host);
         co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
         beast::get_lowest_layer(socket).expires_never();
         socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));

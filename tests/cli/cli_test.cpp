@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace velkaro {
@@ -341,6 +342,11 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
          "--decimal-separator is given more than once"},
         {{"--decimal-separator", ",", "--decimal-separator", ",", "speed"},
          "--decimal-separator is given more than once"},
+        {{"live", "file:run.nmea", "--pitch", "21", "--gear", "2", "--publish"}, "--publish"},
+        {{"live", "tcp://boat:10110", "--pitch", "21", "--gear", "2", "--publish"}, "--publish"},
+        {{"live", "--request-access", "udp://:10110"}, "--request-access"},
+        {{"live", "--request-access", "ws://boat:3000", "--pitch", "21"}, "--pitch"},
+        {{"live", "--request-access", "ws://boat:3000", "--duration", "0"}, "--duration"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
@@ -354,6 +360,18 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         EXPECT_NE(message.find(row.option), std::string::npos) << message;
     }
 }
+
+#ifndef _WIN32 // no setenv
+TEST(Options, PublishWithoutATokenSaysHowToGetOne) {
+    ::unsetenv("VELKARO_SIGNALK_TOKEN");
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent/velkaro-test", 1);
+    const auto run = cli({"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--publish"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "velkaro-cli: --publish needs a token that may write: run 'velkaro-cli live "
+                       "--request-access ws://boat:3000' first, or give VELKARO_SIGNALK_TOKEN or "
+                       "--token-file (see 'velkaro-cli live --help')\n");
+}
+#endif
 
 TEST(Options, SeparatorsThatCanBeOne) {
     for (const char* separator : {",", ".", "'", "/"}) {

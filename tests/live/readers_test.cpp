@@ -51,6 +51,7 @@ TEST(Units, OneExtendedStepEach) {
     // lands one double above the double nearest 18.00144.
     EXPECT_EQ(*kmhFromKnots(9.72), 18.001440000000002);
     EXPECT_EQ(*rpmFromHertz(45.5), 2730.0);
+    EXPECT_EQ(*ratioFromPercent(37.5), 0.375);
     EXPECT_FALSE(kmhFromKnots(1.7e308)); // beyond the double range
 }
 
@@ -107,6 +108,47 @@ TEST(SignalKReader, ReadsSpeedAndEveryEngineOfOurVessel) {
     EXPECT_EQ(drops.total(), 0u);
 }
 
+// JSON members come in any order, and one given twice counts as its last.
+TEST(SignalKReader, MembersInAnyOrderTheLastOfTwoCounts) {
+    const struct {
+        const char* why;
+        const char* line;
+        const char* source;
+    } rows[] = {
+        {"context, source and timestamp after the values",
+         R"({"updates":[{"values":[{"value":5,"path":"navigation.speedOverGround"}],)"
+         R"("timestamp":"2026-12-15T10:00:00Z","$source":"a.GP"}],"context":"vessels.self"})",
+         "a.GP"},
+        {"values given twice",
+         R"({"updates":[{"timestamp":"2026-12-15T10:00:00Z","values":[{"path":"x","value":1}],)"
+         R"("values":[{"path":"navigation.speedOverGround","value":5,"value":"x","value":5}]}]})",
+         ""},
+        {"updates given twice, the first broken",
+         R"({"updates":[{"values":7}],"updates":[{"timestamp":"2026-12-15T10:00:00Z",)"
+         R"("values":[{"path":"navigation.speedOverGround","value":5}]}]})",
+         ""},
+        {"a source label of the wrong type is no name",
+         R"({"updates":[{"source":{"label":5,"talker":"GP"},"timestamp":"2026-12-15T10:00:00Z",)"
+         R"("values":[{"path":"navigation.speedOverGround","value":5}]}]})",
+         ".GP"},
+        {"deep values of other paths passed over",
+         R"({"updates":[{"timestamp":"2026-12-15T10:00:00Z","values":[{"path":"a",)"
+         R"("value":{"values":[{"path":"navigation.speedOverGround","value":1}]}},)"
+         R"({"path":"navigation.speedOverGround","value":5}]}]})",
+         ""},
+    };
+    for (const auto& row : rows) {
+        SignalKReader reader;
+        DropCounts drops;
+        std::vector<Reading> readings;
+        reader.read(row.line, readings, drops);
+        expectReadings(readings,
+                       {{Quantity::speedKmh, 18, "", row.source, "2026-12-15T10:00:00.000Z"}},
+                       row.why);
+        EXPECT_EQ(drops.total(), 0u) << row.why << ": " << drops.summary();
+    }
+}
+
 TEST(SignalKReader, VesselsSelfAndTheFirstVesselBeforeAHello) {
     SignalKReader reader;
     DropCounts drops;
@@ -127,6 +169,32 @@ TEST(SignalKReader, SubscribesToSpeedAndRevolutions) {
     EXPECT_EQ(signalKSubscribe(), R"({"context":"vessels.self","subscribe":[)"
                                   R"({"path":"navigation.speedOverGround","policy":"instant"},)"
                                   R"({"path":"propulsion.*.revolutions","policy":"instant"}]})");
+}
+
+TEST(SignalKSlipDelta, TheSmoothedSlipAsARatioOrNull) {
+    const struct {
+        const char* why;
+        const char* engine;
+        std::optional<double> percent;
+        const char* path; // as JSON
+        const char* value;
+    } rows[] = {
+        {"a plain ratio", "port", 37.5, R"("propulsion.port.drive.propeller.slip")", "0.375"},
+        {"two decimals of percent, four of ratio", "engine_1", 54.55,
+         R"("propulsion.engine_1.drive.propeller.slip")", "0.5455"},
+        {"faster than in theory", "1", -3.2, R"("propulsion.1.drive.propeller.slip")", "-0.032"},
+        {"no slip", "1", std::nullopt, R"("propulsion.1.drive.propeller.slip")", "null"},
+        {"an id that needs escaping", "a\"b", 10.0, R"("propulsion.a\"b.drive.propeller.slip")",
+         "0.1"},
+    };
+    const Time time = *parseIsoTime("2026-12-15T10:00:00.25Z");
+    for (const auto& row : rows) {
+        EXPECT_EQ(signalKSlipDelta(row.engine, time, row.percent),
+                  std::string(R"({"context":"vessels.self","updates":[{"timestamp":)"
+                              R"("2026-12-15T10:00:00.250Z","values":[{"path":)") +
+                      row.path + R"(,"value":)" + row.value + "}]}]}")
+            << row.why;
+    }
 }
 
 TEST(Nmea0183Reader, ReadsRmcVtgRpmAndZda) {

@@ -13,21 +13,31 @@ server converts them (knots and km/h to m/s, rpm to Hz, in doubles).
   --mode plain     the whole log; every update, null case and steady run
   --mode restart   half the log, the server killed, a new one with the rest:
                    the client reconnects and nothing is reported twice
+  --mode access    security on: --request-access denied, then approved by the
+                   admin over the server's REST API; the token kept privately
+                   and never shown; --publish with it, the published slip read
+                   back over a WebSocket of our own
 """
 
 import argparse
+import base64
 import hashlib
 import json
 import os
 import queue
 import shutil
+import secrets
 import signal
 import socket
+import stat
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import urllib.request
+from decimal import Decimal
 from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -71,7 +81,9 @@ def install_server(build_dir):
     return node, server
 
 
-def write_config(folder, log):
+def write_config(folder, log, admin=None):
+    """With `admin`, the bcrypt hash of the admin's password, security is on
+    as the admin page turns it on, and the log plays in a loop."""
     os.makedirs(folder, exist_ok=True)
     settings = {
         "mdns": False,
@@ -88,11 +100,18 @@ def write_config(folder, log):
                     "logging": False,
                     "type": "FileStream",
                     "subOptions": {"dataType": "NMEA0183", "filename": log,
-                                   "throttleRate": THROTTLE, "keepRunning": False},
+                                   "throttleRate": THROTTLE, "keepRunning": bool(admin)},
                 },
             }],
         }],
     }
+    if admin:
+        settings["security"] = {"strategy": "@signalk/sk-simple-token-security"}
+        with open(os.path.join(folder, "security.json"), "w") as f:
+            json.dump({"allow_readonly": True, "expiration": "NEVER",
+                       "secretKey": secrets.token_hex(32),
+                       "allowDeviceAccessRequests": True,
+                       "users": [{"username": "admin", "type": "admin", "password": admin}]}, f)
     with open(os.path.join(folder, "settings.json"), "w") as f:
         json.dump(settings, f)
     with open(os.path.join(folder, "package.json"), "w") as f:
@@ -202,12 +221,12 @@ def expected_pairs(log_lines, rpm=None, kmh=None):
 # ---------------------------------------------------------------- client
 
 class Client:
-    def __init__(self, cli, port):
+    def __init__(self, cli, port, more=(), env=None):
         self.proc = subprocess.Popen(
             [cli, "live", "ws://127.0.0.1:%d" % port, "--pitch", str(PITCH), "--gear",
-             str(GEAR), "--format", "json", "--window", "1", "--steady", "1.5"],
+             str(GEAR), "--format", "json", "--window", "1", "--steady", "1.5", *more],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-            env=dict(os.environ, LC_ALL="C"))
+            env=dict(os.environ, LC_ALL="C", **(env or {})))
         self.lines = queue.Queue()
         self.updates, self.runs, self.err = [], [], []
         threading.Thread(target=self._read, daemon=True).start()
@@ -243,8 +262,9 @@ class Client:
         (self.runs if "run" in record else self.updates).append(
             record["run"] if "run" in record else record)
 
-    def finish(self):
-        self.proc.send_signal(signal.SIGTERM)
+    def finish(self, stop=True):
+        if stop:
+            self.proc.send_signal(signal.SIGTERM)
         while True:
             line = self.lines.get(timeout=WAIT)
             if line is None:
@@ -303,11 +323,177 @@ def check_runs(runs, plateaus):
     return found
 
 
+# ---------------------------------------------------------------- access
+
+def password_hash(node, server, password):
+    """bcrypt, as the admin page stores it, by the server's own bcryptjs."""
+    modules = os.path.dirname(os.path.dirname(os.path.dirname(server)))
+    done = subprocess.run(
+        [node, "-e", "process.stdout.write(require('bcryptjs').hashSync(process.argv[1], 4))",
+         password], cwd=modules, capture_output=True, text=True, check=True)
+    return done.stdout
+
+
+def rest(port, method, path, body=None, token=None):
+    request = urllib.request.Request(
+        "http://127.0.0.1:%d%s" % (port, path), method=method,
+        data=None if body is None else json.dumps(body).encode(),
+        headers={"Content-Type": "application/json", "Accept": "application/json",
+                 **({"Authorization": "Bearer " + token} if token else {})})
+    with urllib.request.urlopen(request, timeout=WAIT) as reply:
+        text = reply.read().decode()
+    return json.loads(text) if text.startswith(("{", "[")) else text
+
+
+def answer_request(port, admin, status):
+    """As the owner in the admin page: our pending request approved or denied."""
+    pending = rest(port, "GET", "/skServer/security/access/requests", token=admin)
+    ours = [r for r in pending if r.get("accessDescription") == "Velkaro"]
+    if len(ours) != 1 or ours[0].get("permissions") != "readwrite":
+        fail("the server holds no one request of \"Velkaro\" for readwrite: %s" % pending)
+    client_id = ours[0]["accessIdentifier"]
+    rest(port, "PUT", "/skServer/security/access/requests/%s/%s" % (client_id, status),
+         {"permissions": "readwrite", "expiration": "NEVER"}, token=admin)
+    return client_id
+
+
+def request_access(cli, port, home, status, admin):
+    """velkaro-cli live --request-access, answered `status` by the owner."""
+    proc = subprocess.Popen([cli, "live", "--request-access", "ws://127.0.0.1:%d" % port],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            env=dict(os.environ, LC_ALL="C", XDG_CONFIG_HOME=home))
+    waiting = proc.stdout.readline()
+    if "Waiting" not in waiting:
+        fail("--request-access does not say what it waits for: %r %s" %
+             (waiting, proc.stderr.read()))
+    client_id = answer_request(port, admin, status)
+    out, err = proc.communicate(timeout=WAIT)
+    return proc.returncode, waiting + out, err, client_id
+
+
+class SlipReader:
+    """A second client: every delta of the server's stream, over a WebSocket
+    of its own (a handshake and plain frames, no library), and the published
+    slip values in them, in order."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((
+            "GET /signalk/v1/stream?subscribe=all HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
+            "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
+            "Sec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
+        self.file = self.sock.makefile("rb")
+        status = self.file.readline()
+        if b" 101 " not in status:
+            fail("no WebSocket of our own: %r" % status)
+        while self.file.readline() not in (b"\r\n", b""):
+            pass
+        self.sock.settimeout(None)
+        self.values = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        message = b""
+        while True:
+            head = self.file.read(2)
+            if len(head) < 2:
+                return
+            opcode, size = head[0] & 0x0F, head[1] & 0x7F
+            if size >= 126:
+                size = struct.unpack(">H" if size == 126 else ">Q",
+                                     self.file.read(2 if size == 126 else 8))[0]
+            data = self.file.read(size)
+            if opcode == 9:  # ping: a pong, masked as a client's frames are
+                self.sock.sendall(bytes([0x8A, 0x80]) + os.urandom(4))
+            if opcode not in (0, 1):
+                continue
+            message += data
+            if head[0] & 0x80:
+                self._take(json.loads(message, parse_float=Decimal))
+                message = b""
+
+    def _take(self, delta):
+        for update in delta.get("updates", []):
+            for value in update.get("values", []):
+                if value.get("path", "").endswith(".drive.propeller.slip"):
+                    self.values.append((value["path"], value["value"]))
+
+
+def check_private(path, mode):
+    got = stat.S_IMODE(os.stat(path).st_mode)
+    if got != mode:
+        fail("%s has mode %o, not %o" % (path, got, mode))
+
+
+def access(cli, node, server, listener, work, servers):
+    port = listener.getsockname()[1]
+    password = secrets.token_hex(8)
+    folder = os.path.join(work, "config")
+    # The idle start (no slip) and the first steps up, about 6 s in a loop:
+    # 200 updates hold both.
+    log = os.path.join(work, "start.nmea")
+    with open(log, "w") as f:
+        f.write("\r\n".join(open(os.path.join(HERE, "data", "run-up.nmea")).read()
+                             .splitlines()[:150]) + "\r\n")
+    write_config(folder, log, admin=password_hash(node, server, password))
+    servers.append(start_server(node, server, listener, folder))
+    admin = rest(port, "POST", "/signalk/v1/auth/login",
+                 {"username": "admin", "password": password})["token"]
+
+    denied_home = os.path.join(work, "denied")
+    status, out, err, _ = request_access(cli, port, denied_home, "denied", admin)
+    if status != 4 or "denied" not in err or len(err.splitlines()) != 1:
+        fail("a denied request: exit %d, %r %r" % (status, out, err))
+    if os.path.exists(denied_home):
+        fail("a denied request left " + denied_home)
+
+    home = os.path.join(work, "home")
+    status, out, err, client_id = request_access(cli, port, home, "approved", admin)
+    kept = os.path.join(home, "velkaro", "signalk-access.json")
+    if status != 0 or kept not in out:
+        fail("an approved request: exit %d, %r %r" % (status, out, err))
+    check_private(home, 0o700)
+    check_private(os.path.dirname(kept), 0o700)
+    check_private(kept, 0o600)
+    entry = json.load(open(kept))["servers"]["127.0.0.1:%d" % port]
+    token = entry["token"]
+    if entry["clientId"] != client_id or len(token) < 20 or token in out + err:
+        fail("the token kept is not the device's, or it was shown: %r %r" % (out, err))
+    devices = rest(port, "GET", "/skServer/security/devices", token=admin)
+    if [d["clientId"] for d in devices] != [client_id]:
+        fail("the server's devices: %s" % devices)
+
+    reader = SlipReader(port)
+    client = Client(cli, port, ["--publish", "--count", "200"], env={"XDG_CONFIG_HOME": home})
+    client.proc.wait(timeout=WAIT)
+    client.finish(stop=False)
+    if token in "".join(client.err):
+        fail("--publish showed the token")
+    expected = [("propulsion.%s.drive.propeller.slip" % u["engine"],
+                 None if u["slip_smoothed"] is None else Decimal(u["slip_smoothed"]) / 100)
+                for u in client.updates]
+    # The last update may end the run before its delta is sent.
+    deadline = time.monotonic() + WAIT
+    while len(reader.values) < len(expected) - 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    published = reader.values
+    if not len(expected) - 1 <= len(published) <= len(expected) or \
+            published != expected[:len(published)]:
+        fail("the server holds other slip values than velkaro-cli smoothed:\n%s\n%s" %
+             (published[:20], expected[:20]))
+    shown = sum(1 for _, v in published if v is not None)
+    if shown < 20 or shown == len(published):
+        fail("%d published slip values, %d null" % (shown, len(published) - shown))
+    print("request denied, then approved; %d slip values published, %d of them null" %
+          (len(published), len(published) - shown))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--build", required=True, help="folder for the server and its config")
-    parser.add_argument("--mode", choices=("plain", "restart"), required=True)
+    parser.add_argument("--mode", choices=("plain", "restart", "access"), required=True)
     args = parser.parse_args()
 
     args.build = os.path.abspath(args.build)
@@ -320,7 +506,9 @@ def main():
     port = listener.getsockname()[1]
     servers = []
     try:
-        if args.mode == "plain":
+        if args.mode == "access":
+            access(args.cli, node, server, listener, work, servers)
+        elif args.mode == "plain":
             folder = os.path.join(work, "config")
             write_config(folder, os.path.join(HERE, "data", "run-up.nmea"))
             # The socket is listening already: the client's connection waits
