@@ -170,8 +170,8 @@ std::optional<live::LiveSettings> LiveTab::sessionSettings() {
 
 void LiveTab::connectClick() {
     disconnectClick();
-    const QString typed = source->text().trimmed();
-    const auto address = live::parseSourceAddress(toUtf8(typed));
+    sourceText_ = source->text().trimmed();
+    const auto address = live::parseSourceAddress(toUtf8(sourceText_));
     if (!address) {
         showState(text(t::kNoSource));
         return;
@@ -187,7 +187,7 @@ void LiveTab::connectClick() {
     // velkaro-cli does; it is never shown.
     const char* token = std::getenv("VELKARO_SIGNALK_TOKEN");
     reader_ = std::make_unique<LiveReader>(*address, filePace, token ? token : "", feed());
-    showState(text(t::kConnecting).arg(typed));
+    showState(text(t::kConnecting).arg(sourceText_));
 }
 
 LiveFeed LiveTab::feed() {
@@ -200,6 +200,9 @@ LiveFeed LiveTab::feed() {
     LiveFeed feed;
     feed.started = guard([this](live::LiveFormat format, live::LiveClock clock) {
         stream_.emplace(format, clock, settings_);
+        if (clock == live::LiveClock::recorded) {
+            showState(text(t::kReading).arg(sourceText_));
+        }
     });
     feed.line = guard([this](const std::string& line, live::Time arrival) {
         events_.clear();

@@ -82,6 +82,7 @@ class LiveTab final : public QWidget {
     std::optional<live::LiveStream> stream_;
     live::LiveEvents events_;
     LiveLog log_;
+    QString sourceText_; // as typed for the session under way
     QString state_;
     QTimer* refreshTimer_;
     std::unique_ptr<LiveReader> reader_;

@@ -113,6 +113,7 @@ inline const char* const kAboveZero = QT_TRANSLATE_NOOP("Planner", "%1: muss üb
 inline const char* const kNoSource = QT_TRANSLATE_NOOP(
     "Planner", "Quelle: ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT oder file:PFAD angeben");
 inline const char* const kConnecting = QT_TRANSLATE_NOOP("Planner", "Verbinde mit %1 …");
+inline const char* const kReading = QT_TRANSLATE_NOOP("Planner", "Aufzeichnung wird gelesen: %1");
 inline const char* const kConnection = QT_TRANSLATE_NOOP("Planner", "Verbindung: %1");
 inline const char* const kUnreachable = QT_TRANSLATE_NOOP("Planner", "Nicht erreichbar: %1");
 inline const char* const kRecordingEnded = QT_TRANSLATE_NOOP("Planner", "Ende der Aufzeichnung");

@@ -340,6 +340,10 @@
         <translation>Connecting to %1 …</translation>
     </message>
     <message>
+        <source>Aufzeichnung wird gelesen: %1</source>
+        <translation>Reading the recording: %1</translation>
+    </message>
+    <message>
         <source>Verbindung: %1</source>
         <translation>Connection: %1</translation>
     </message>

@@ -150,7 +150,7 @@ def check_live(frame, recording):
     wait_for("the first update", lambda: value("Drehzahl") == "0 U/min")
     for name in ("Schlupf", "GPS", "Theorie"):
         assert value(name) is not None, f"no value '{name}'"
-    assert value("Status").startswith("Verbinde mit file:"), value("Status")
+    assert value("Status").startswith("Aufzeichnung wird gelesen: file:"), value("Status")
     for name in ("Runs übernehmen", "Sitzung speichern…"):
         assert find(frame, "push button", name) is not None, f"no '{name}'"
     press(frame, "Trennen")
