@@ -69,7 +69,7 @@ LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidge
 
     auto* values = new QGridLayout;
     QFont large = font();
-    large.setPixelSize(32);
+    large.setPixelSize(26);
     large.setBold(true);
     const std::array<const char*, 4> captions = {t::kSlip, t::kEngineRpm, t::kGps, t::kTheory};
     std::array<QLabel*, 4> shown{};
@@ -80,7 +80,9 @@ LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidge
         shown[i]->setFont(large);
         shown[i]->setAlignment(Qt::AlignCenter);
         shown[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        shown[i]->setMinimumWidth(180);
+        // A long value must not widen the window while a session runs.
+        shown[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        shown[i]->setMinimumWidth(160);
         values->addWidget(caption, 0, column, Qt::AlignHCenter);
         values->addWidget(shown[i], 1, column);
     }
