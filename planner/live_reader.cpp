@@ -21,10 +21,16 @@ constexpr qint64 kChunk = 64 * 1024;
 LiveReader::LiveReader(live::SourceAddress address, FilePace pace, std::string token, LiveFeed feed)
     : address_(std::move(address)), pace_(pace), token_(std::move(token)), feed_(std::move(feed)) {
     worker_ = std::thread([this] {
-        if (address_.kind == live::SourceAddress::Kind::file) {
-            readFile();
-        } else {
-            readNetwork();
+        // Nothing may escape a thread; a failure ends the reading with its reason.
+        try {
+            if (address_.kind == live::SourceAddress::Kind::file) {
+                readFile();
+            } else {
+                readNetwork();
+            }
+        } catch (const std::exception& failure) {
+            const std::string reason = failure.what();
+            post([this, reason] { feed_.ended(reason); });
         }
     });
 }
@@ -99,8 +105,11 @@ void LiveReader::readFile() {
                             : live::LiveFormat::nmea0183;
     bool going = post([this, format] { feed_.started(format, live::LiveClock::recorded); });
     // A stream of the worker's own, for the recorded times only; the window's
-    // stream does the calculation.
-    live::LiveStream pacer(format, live::LiveClock::recorded, {1, 1});
+    // stream does the calculation. Any pitch and gear ratio will do here.
+    live::LiveSettings unit;
+    unit.pitchInches = 1;
+    unit.gearRatio = 1;
+    live::LiveStream pacer(format, live::LiveClock::recorded, unit);
     live::LiveEvents ignored;
     live::DropCounts tooLong;
     live::LineSplitter splitter;
