@@ -23,6 +23,9 @@
 #include <QToolTip>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <chrono>
+
 namespace velkaro::planner {
 
 namespace {
@@ -97,6 +100,16 @@ ChartTab::ChartTab(const Context& context, QWidget* parent) : QWidget(parent), c
     onSignal(context_, exportPdf, &QPushButton::clicked, [this] { exportPdfClick(); });
 }
 
+void ChartTab::showLive(const std::vector<LivePoint>& points, const std::vector<RunMarker>& runs) {
+    livePoints_ = points;
+    liveRuns_ = runs;
+    if (isVisible()) {
+        redraw();
+    } else {
+        stale_ = true;
+    }
+}
+
 void ChartTab::show(const TableInputs& inputs, const std::optional<SpeedTable>& table,
                     const std::vector<RunMarker>& markers) {
     inputs_ = inputs;
@@ -158,6 +171,7 @@ void ChartTab::redraw() {
         }
     }
     addMarkers(*chart);
+    addLive(*chart);
     for (QAbstractSeries* series : chart->series()) {
         if (auto* xy = qobject_cast<QScatterSeries*>(series)) {
             hoverText(xy);
@@ -228,6 +242,41 @@ void ChartTab::addMarkers(QChart& chart) {
         runs->append(marker.engineRpm, inUnit(marker.meanKmh, inputs_.unit));
     }
     chart.addSeries(runs);
+}
+
+void ChartTab::addLive(QChart& chart) {
+    if (!livePoints_.empty()) {
+        auto* points = new QScatterSeries;
+        points->setName(text(t::kLivePoints));
+        points->setMarkerSize(7);
+        points->setBorderColor(Qt::transparent);
+        const QColor colour(150, 0, 120);
+        points->setColor(colour);
+        QHash<int, QHash<QXYSeries::PointConfiguration, QVariant>> faded;
+        for (const LivePoint& point : livePoints_) {
+            // Fully drawn when new, a faint trace at two minutes.
+            const double age = std::chrono::duration<double>(point.age).count();
+            QColor shade = colour;
+            shade.setAlpha(std::clamp(static_cast<int>(255 - age * 215 / 120), 40, 255));
+            faded[static_cast<int>(points->count())] = {
+                {QXYSeries::PointConfiguration::Color, shade}};
+            points->append(point.rpm, inUnit(point.speedKmh, inputs_.unit));
+        }
+        points->setPointsConfiguration(faded);
+        chart.addSeries(points);
+    }
+    if (!liveRuns_.empty()) {
+        auto* runs = new QScatterSeries;
+        runs->setName(text(t::kLiveRuns));
+        runs->setMarkerSize(15);
+        runs->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+        runs->setColor(QColor(230, 120, 0));
+        runs->setBorderColor(Qt::black);
+        for (const RunMarker& run : liveRuns_) {
+            runs->append(run.engineRpm, inUnit(run.meanKmh, inputs_.unit));
+        }
+        chart.addSeries(runs);
+    }
 }
 
 void ChartTab::savePngClick() {

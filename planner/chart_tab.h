@@ -2,6 +2,7 @@
 #pragma once
 
 #include "planner/context.h"
+#include "planner/live_log.h"
 #include "planner/planner_core.h"
 #include "planner/runs_tab.h"
 
@@ -19,7 +20,8 @@ class QPushButton;
 namespace velkaro::planner {
 
 // "Diagramm": speed over engine speed, one line per pitch of the table's
-// inputs, an optional slip band and the measured runs as markers.
+// inputs, an optional slip band, the measured runs as markers and the live
+// session's points and runs.
 class ChartTab final : public QWidget {
   public:
     ChartTab(const Context& context, QWidget* parent);
@@ -33,6 +35,9 @@ class ChartTab final : public QWidget {
     // Draws the chart anew; `table` is the table of `inputs`, if valid.
     void show(const TableInputs& inputs, const std::optional<SpeedTable>& table,
               const std::vector<RunMarker>& markers);
+    // The live session's points, faded with their age, and its steady runs
+    // as markers, over the lines.
+    void showLive(const std::vector<LivePoint>& points, const std::vector<RunMarker>& runs);
     void redraw(); // with what show() got last, after a band change
 
     void savePngClick();
@@ -45,11 +50,14 @@ class ChartTab final : public QWidget {
     // One area per pitch between the speeds at the band's two slips.
     std::vector<QAreaSeries*> addBand(QChart& chart, const SpeedTable& table);
     void addMarkers(QChart& chart);
+    void addLive(QChart& chart);
 
     Context context_;
     TableInputs inputs_;
     std::optional<SpeedTable> table_;
     std::vector<RunMarker> markers_;
+    std::vector<LivePoint> livePoints_;
+    std::vector<RunMarker> liveRuns_;
     bool stale_ = true;
 };
 

@@ -3,6 +3,7 @@
 
 #include "commands/file_commands.h"
 #include "planner/chart_tab.h"
+#include "planner/live_tab.h"
 #include "planner/runs_tab.h"
 #include "planner/solve_tab.h"
 #include "planner/table_tab.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,16 +43,35 @@ PlannerWindow::PlannerWindow(Dialogs& dialogs, NumberFormat format) : context_{d
     tabs->addTab(tableTab, text(t::kTableTab));
     tabs->addTab(chartTab, text(t::kChartTab));
     tabs->addTab(solveTab, text(t::kSolveTab));
+    liveTab = new LiveTab(
+        context_, [this] { return solveTab->runSetup(); }, tabs);
     tabs->addTab(runsTab, text(t::kRunsTab));
+    tabs->addTab(liveTab, text(t::kLiveTab));
     layout->addWidget(tabs);
 
     tableTab->changed = [this] { updateChart(); };
     runsTab->changed = [this] { updateChart(); };
-    solveTab->setupChanged = [this] { runsTab->recompute(); };
+    solveTab->setupChanged = [this] {
+        runsTab->recompute();
+        liveTab->recompute();
+    };
+    liveTab->changed = [this] {
+        chartTab->showLive(liveTab->chartPoints(), liveTab->runMarkers());
+    };
+    liveTab->runsTaken = [this](const std::vector<RunInputs>& taken) {
+        auto all = runsTab->inputs();
+        all.insert(all.end(), taken.begin(), taken.end());
+        runsTab->setInputs(all);
+    };
     onSignal(context_, openAction, &QAction::triggered, [this] { openClick(); });
     onSignal(context_, quitAction, &QAction::triggered, [this] { close(); });
     runsTab->recompute();
     resize(900, 640);
+}
+
+void PlannerWindow::closeEvent(QCloseEvent* event) {
+    guarded(context_.dialogs, [this] { liveTab->disconnectClick(); });
+    QWidget::closeEvent(event);
 }
 
 void PlannerWindow::updateChart() {

@@ -13,11 +13,12 @@ class QTabWidget;
 namespace velkaro::planner {
 
 class ChartTab;
+class LiveTab;
 class RunsTab;
 class SolveTab;
 class TableTab;
 
-// The planner's one window: a menu "Datei" and the four tabs.
+// The planner's one window: a menu "Datei" and the five tabs.
 class PlannerWindow final : public QWidget {
   public:
     PlannerWindow(Dialogs& dialogs, NumberFormat format);
@@ -31,6 +32,7 @@ class PlannerWindow final : public QWidget {
     ChartTab* chartTab;
     SolveTab* solveTab;
     RunsTab* runsTab;
+    LiveTab* liveTab;
 
     // "Datei > Öffnen…" and the file on the command line: fills pitch, gear
     // ratio, engine speed and slip (and a run with the GPS speed) from a
@@ -38,6 +40,10 @@ class PlannerWindow final : public QWidget {
     // standard error box.
     void openPmd(const QString& fileName);
     void openClick();
+
+  protected:
+    // A live session ends with the window, its worker joined.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void updateChart();

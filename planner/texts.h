@@ -27,6 +27,7 @@ inline const char* const kTableTab = QT_TRANSLATE_NOOP("Planner", "&Tabelle");
 inline const char* const kChartTab = QT_TRANSLATE_NOOP("Planner", "&Diagramm");
 inline const char* const kSolveTab = QT_TRANSLATE_NOOP("Planner", "&Lösen");
 inline const char* const kRunsTab = QT_TRANSLATE_NOOP("Planner", "&Messfahrten");
+inline const char* const kLiveTab = QT_TRANSLATE_NOOP("Planner", "L&ive");
 
 inline const char* const kPitches = QT_TRANSLATE_NOOP("Planner", "Steigung");
 inline const char* const kRpmFrom = QT_TRANSLATE_NOOP("Planner", "Drehzahl von");
@@ -93,6 +94,41 @@ inline const char* const kRunsSetup =
 inline const char* const kLineError = QT_TRANSLATE_NOOP("Planner", "Zeile %1: %2");
 inline const char* const kCannotOpen = QT_TRANSLATE_NOOP("Planner", "Cannot open file %1");
 inline const char* const kCannotCreate = QT_TRANSLATE_NOOP("Planner", "Cannot create file %1");
+
+inline const char* const kSource = QT_TRANSLATE_NOOP("Planner", "Quelle");
+inline const char* const kConnect = QT_TRANSLATE_NOOP("Planner", "Verbinden");
+inline const char* const kDisconnect = QT_TRANSLATE_NOOP("Planner", "Trennen");
+inline const char* const kGps = QT_TRANSLATE_NOOP("Planner", "GPS");
+inline const char* const kTheory = QT_TRANSLATE_NOOP("Planner", "Theorie");
+inline const char* const kRpmUnit = QT_TRANSLATE_NOOP("Planner", "U/min");
+inline const char* const kStatus = QT_TRANSLATE_NOOP("Planner", "Status");
+inline const char* const kLiveRuns = QT_TRANSLATE_NOOP("Planner", "Runs");
+inline const char* const kFromUtc = QT_TRANSLATE_NOOP("Planner", "Von (UTC)");
+inline const char* const kToUtc = QT_TRANSLATE_NOOP("Planner", "Bis (UTC)");
+inline const char* const kGpsKmh = QT_TRANSLATE_NOOP("Planner", "GPS (km/h)");
+inline const char* const kSlipPercent = QT_TRANSLATE_NOOP("Planner", "Schlupf (%)");
+inline const char* const kTakeRuns = QT_TRANSLATE_NOOP("Planner", "Runs übernehmen");
+inline const char* const kSaveSession = QT_TRANSLATE_NOOP("Planner", "Sitzung speichern…");
+inline const char* const kAboveZero = QT_TRANSLATE_NOOP("Planner", "%1: muss über 0 liegen");
+inline const char* const kNoSource = QT_TRANSLATE_NOOP(
+    "Planner", "Quelle: ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT oder file:PFAD angeben");
+inline const char* const kConnecting = QT_TRANSLATE_NOOP("Planner", "Verbinde mit %1 …");
+inline const char* const kReading = QT_TRANSLATE_NOOP("Planner", "Aufzeichnung wird gelesen: %1");
+inline const char* const kConnection = QT_TRANSLATE_NOOP("Planner", "Verbindung: %1");
+inline const char* const kUnreachable = QT_TRANSLATE_NOOP("Planner", "Nicht erreichbar: %1");
+inline const char* const kRecordingEnded = QT_TRANSLATE_NOOP("Planner", "Ende der Aufzeichnung");
+inline const char* const kDisconnected = QT_TRANSLATE_NOOP("Planner", "Getrennt");
+inline const char* const kUpdateCounts = QT_TRANSLATE_NOOP("Planner", "Werte: %1, Runs: %2");
+inline const char* const kDropped = QT_TRANSLATE_NOOP("Planner", "Verworfen: %1");
+inline const char* const kNothing = QT_TRANSLATE_NOOP("Planner", "keine");
+inline const char* const kRepeats =
+    QT_TRANSLATE_NOOP("Planner", "Nach neuer Verbindung erneut gesendet, übergangen: %1");
+inline const char* const kEngines = QT_TRANSLATE_NOOP("Planner", "Motoren: %1");
+inline const char* const kSources = QT_TRANSLATE_NOOP("Planner", "Quellen: %1");
+inline const char* const kSpeedSource = QT_TRANSLATE_NOOP("Planner", "Geschwindigkeit %1");
+inline const char* const kRpmSource = QT_TRANSLATE_NOOP("Planner", "Drehzahl Motor %1 %2");
+inline const char* const kUsed = QT_TRANSLATE_NOOP("Planner", "%1 (genutzt)");
+inline const char* const kLivePoints = QT_TRANSLATE_NOOP("Planner", "Live");
 
 inline const char* const kCsvFilter =
     QT_TRANSLATE_NOOP("Planner", "CSV-Dateien (*.csv)|*.csv|Alle Dateien|*.*");

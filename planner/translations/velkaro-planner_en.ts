@@ -267,5 +267,137 @@
         <source>PNG-Bilder (*.png)|*.png|Alle Dateien|*.*</source>
         <translation>PNG pictures (*.png)|*.png|All files|*.*</translation>
     </message>
+    <message>
+        <source>L&amp;ive</source>
+        <translation>L&amp;ive</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Verbinden</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Trennen</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>Theorie</source>
+        <translation>Theory</translation>
+    </message>
+    <message>
+        <source>U/min</source>
+        <translation>rpm</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation>Runs</translation>
+    </message>
+    <message>
+        <source>Von (UTC)</source>
+        <translation>From (UTC)</translation>
+    </message>
+    <message>
+        <source>Bis (UTC)</source>
+        <translation>To (UTC)</translation>
+    </message>
+    <message>
+        <source>GPS (km/h)</source>
+        <translation>GPS (km/h)</translation>
+    </message>
+    <message>
+        <source>Schlupf (%)</source>
+        <translation>Slip (%)</translation>
+    </message>
+    <message>
+        <source>Runs übernehmen</source>
+        <translation>Take runs over</translation>
+    </message>
+    <message>
+        <source>Sitzung speichern…</source>
+        <translation>Save session…</translation>
+    </message>
+    <message>
+        <source>%1: muss über 0 liegen</source>
+        <translation>%1: must be above 0</translation>
+    </message>
+    <message>
+        <source>Quelle: ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT oder file:PFAD angeben</source>
+        <translation>Source: give ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or file:PATH</translation>
+    </message>
+    <message>
+        <source>Verbinde mit %1 …</source>
+        <translation>Connecting to %1 …</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung wird gelesen: %1</source>
+        <translation>Reading the recording: %1</translation>
+    </message>
+    <message>
+        <source>Verbindung: %1</source>
+        <translation>Connection: %1</translation>
+    </message>
+    <message>
+        <source>Nicht erreichbar: %1</source>
+        <translation>Cannot be reached: %1</translation>
+    </message>
+    <message>
+        <source>Ende der Aufzeichnung</source>
+        <translation>End of the recording</translation>
+    </message>
+    <message>
+        <source>Getrennt</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Werte: %1, Runs: %2</source>
+        <translation>Updates: %1, runs: %2</translation>
+    </message>
+    <message>
+        <source>Verworfen: %1</source>
+        <translation>Dropped: %1</translation>
+    </message>
+    <message>
+        <source>keine</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Nach neuer Verbindung erneut gesendet, übergangen: %1</source>
+        <translation>Sent again after reconnecting, passed over: %1</translation>
+    </message>
+    <message>
+        <source>Motoren: %1</source>
+        <translation>Engines: %1</translation>
+    </message>
+    <message>
+        <source>Quellen: %1</source>
+        <translation>Sources: %1</translation>
+    </message>
+    <message>
+        <source>Geschwindigkeit %1</source>
+        <translation>speed %1</translation>
+    </message>
+    <message>
+        <source>Drehzahl Motor %1 %2</source>
+        <translation>rpm engine %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 (genutzt)</source>
+        <translation>%1 (used)</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
 </context>
 </TS>

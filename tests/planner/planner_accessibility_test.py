@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The planner window driven over AT-SPI under Xvfb and openbox.
 
-Usage: planner_accessibility_test.py --program PATH
+Usage: planner_accessibility_test.py --program PATH --recording NMEA-FILE
 
 Finds every control by the accessible name a screen reader announces (the
 label shown beside it), types into the fields, presses the buttons and reads
@@ -128,9 +128,39 @@ def check_runs(frame):
     wait_for("row removed", lambda: table.nRows == 0)
 
 
+def check_live(frame, recording):
+    # The session takes pitch, gear ratio and cup from "Lösen".
+    select_tab(frame, "Lösen")
+    set_text(frame, "Steigung", "21")
+    set_text(frame, "Untersetzung", "2")
+    select_tab(frame, "Live")
+    set_text(frame, "Quelle", "file:" + recording)
+    press(frame, "Verbinden")
+
+    def value(name):
+        """The shown value of the large field `name` (its caption has none)."""
+        found = []
+        pyatspi.findAllDescendants(frame, lambda node: node.getRoleName() == "label"
+                                   and node.name == name and node.description
+                                   and node.getState().contains(pyatspi.STATE_SHOWING)
+                                   and found.append(node))
+        return found[0].description if found else None
+
+    # The recording's first second, read at its own pace: 0 rpm at the mooring.
+    wait_for("the first update", lambda: value("Drehzahl") == "0 U/min")
+    for name in ("Schlupf", "GPS", "Theorie"):
+        assert value(name) is not None, f"no value '{name}'"
+    assert value("Status").startswith("Aufzeichnung wird gelesen: file:"), value("Status")
+    for name in ("Runs übernehmen", "Sitzung speichern…"):
+        assert find(frame, "push button", name) is not None, f"no '{name}'"
+    press(frame, "Trennen")
+    wait_for("disconnected", lambda: value("Status").startswith("Getrennt\n"))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    parser.add_argument("--recording", required=True)
     args = parser.parse_args()
     missing = [tool for tool in ("Xvfb", "openbox", "wmctrl", "xprop", "dbus-daemon")
                if not shutil.which(tool)]
@@ -173,6 +203,8 @@ def main():
         for check in (check_table, check_chart, check_solve, check_runs):
             check(frame)
             print(f"ok: {check.__name__}")
+        check_live(frame, args.recording)
+        print("ok: check_live")
     finally:
         display.stop()
         subprocess.run(["kill", bus_pid], check=False)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/chart_tab.h"
+#include "planner/live_tab.h"
 #include "planner/planner_window.h"
 #include "planner/runs_tab.h"
 #include "planner/solve_tab.h"
@@ -483,9 +484,10 @@ void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
     for (int i = 0; i < english.tabs->count(); ++i) {
         tabs << english.tabs->tabText(i);
     }
-    QCOMPARE(tabs, (QStringList{"&Table", "&Chart", "&Solve", "&Measured runs"}));
+    QCOMPARE(tabs, (QStringList{"&Table", "&Chart", "&Solve", "&Measured runs", "L&ive"}));
     QCOMPARE(english.tableTab->pitches->accessibleName(), QStringLiteral("Pitch"));
     QCOMPARE(english.solveTab->compute->accessibleName(), QStringLiteral("Compute"));
+    QCOMPARE(english.liveTab->connectButton->accessibleName(), QStringLiteral("Connect"));
     QCOMPARE(english.tableTab->unit->itemText(2), QStringLiteral("knots"));
     // German under a German locale: nothing to load.
     QTranslator german;

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/live_tab.h"
+
+#include "planner/texts.h"
+#include "platform/exceptions.h"
+#include "platform/files.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace velkaro::planner {
+
+namespace {
+
+const QString kNone = QStringLiteral("\u2013");
+// The chart shows the last two minutes, by the session's own clock.
+constexpr auto kChartSpan = std::chrono::minutes(2);
+constexpr std::size_t kChartPoints = 2000;
+
+// A label that shows its value and gives it to a screen reader as its
+// description; its name is the caption's text.
+QLabel* valueLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(kNone, parent);
+    label->setAccessibleName(name);
+    label->setAccessibleDescription(kNone);
+    return label;
+}
+
+void setValue(QLabel* label, const QString& value) {
+    label->setText(value);
+    label->setAccessibleDescription(value);
+}
+
+// "10:00:25" of a UTC time.
+QString clockTime(live::Time time) {
+    return fromUtf8(live::isoTime(time).substr(11, 8));
+}
+
+} // namespace
+
+LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidget* parent)
+    : QWidget(parent), context_(context), setup_(std::move(setup)) {
+    auto* layout = new QVBoxLayout(this);
+    auto* sourceRow = new QHBoxLayout;
+    auto* sourceCaption = new QLabel(text(t::kSource), this);
+    source = new QLineEdit(this);
+    source->setAccessibleName(text(t::kSource));
+    source->setPlaceholderText(QStringLiteral("ws://localhost:3000"));
+    sourceCaption->setBuddy(source);
+    connectButton = new QPushButton(text(t::kConnect), this);
+    disconnectButton = new QPushButton(text(t::kDisconnect), this);
+    sourceRow->addWidget(sourceCaption);
+    sourceRow->addWidget(source, 1);
+    sourceRow->addWidget(connectButton);
+    sourceRow->addWidget(disconnectButton);
+    layout->addLayout(sourceRow);
+    setupLine = new QLabel(this);
+    layout->addWidget(setupLine);
+
+    auto* values = new QGridLayout;
+    QFont large = font();
+    large.setPixelSize(26);
+    large.setBold(true);
+    const std::array<const char*, 4> captions = {t::kSlip, t::kEngineRpm, t::kGps, t::kTheory};
+    std::array<QLabel*, 4> shown{};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const int column = static_cast<int>(i);
+        auto* caption = new QLabel(text(captions[i]), this);
+        shown[i] = valueLabel(text(captions[i]), this);
+        shown[i]->setFont(large);
+        shown[i]->setAlignment(Qt::AlignCenter);
+        shown[i]->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        // A long value must not widen the window while a session runs.
+        shown[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        shown[i]->setMinimumWidth(160);
+        values->addWidget(caption, 0, column, Qt::AlignHCenter);
+        values->addWidget(shown[i], 1, column);
+    }
+    slip = shown[0];
+    rpm = shown[1];
+    gps = shown[2];
+    theory = shown[3];
+    layout->addLayout(values);
+
+    auto* statusRow = new QHBoxLayout;
+    auto* statusCaption = new QLabel(text(t::kStatus), this);
+    status = valueLabel(text(t::kStatus), this);
+    status->setWordWrap(true);
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    statusRow->addWidget(statusCaption, 0, Qt::AlignTop);
+    statusRow->addWidget(status, 1);
+    layout->addLayout(statusRow);
+
+    runs = new QTableWidget(0, 5, this);
+    runs->setAccessibleName(text(t::kLiveRuns));
+    runs->setHorizontalHeaderLabels({text(t::kFromUtc), text(t::kToUtc), text(t::kEngineRpm),
+                                     text(t::kGpsKmh), text(t::kSlipPercent)});
+    runs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    runs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(runs, 1);
+    auto* buttons = new QHBoxLayout;
+    takeRuns = new QPushButton(text(t::kTakeRuns), this);
+    saveSession = new QPushButton(text(t::kSaveSession), this);
+    buttons->addWidget(takeRuns);
+    buttons->addWidget(saveSession);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    for (QPushButton* button : {connectButton, disconnectButton, takeRuns, saveSession}) {
+        button->setAccessibleName(button->text());
+    }
+
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setSingleShot(true);
+    // The shown values follow a few times a second, however fast lines come.
+    refreshTimer_->setInterval(200);
+    onSignal(context_, refreshTimer_, &QTimer::timeout, [this] { refresh(); });
+    onSignal(context_, connectButton, &QPushButton::clicked, [this] { connectClick(); });
+    onSignal(context_, source, &QLineEdit::returnPressed, [this] { connectClick(); });
+    onSignal(context_, disconnectButton, &QPushButton::clicked, [this] { disconnectClick(); });
+    onSignal(context_, takeRuns, &QPushButton::clicked, [this] { takeRunsClick(); });
+    onSignal(context_, saveSession, &QPushButton::clicked, [this] { saveSessionClick(); });
+    recompute();
+    updateButtons();
+}
+
+// The worker is joined before the controls it reports to go.
+LiveTab::~LiveTab() {
+    reader_.reset();
+}
+
+void LiveTab::recompute() {
+    const RunSetup setup = setup_();
+    setupLine->setText(text(t::kRunsSetup)
+                           .arg(fromUtf8(setup.pitch), fromUtf8(setup.gearRatio),
+                                setup.cupped ? text(t::kWithCup) : text(t::kNoCup)));
+}
+
+// Pitch and gear ratio of "Lösen"; live data has no defaults for them.
+std::optional<live::LiveSettings> LiveTab::sessionSettings() {
+    const RunSetup setup = setup_();
+    live::LiveSettings settings;
+    settings.cupped = setup.cupped;
+    const std::array<std::pair<const char*, const std::string*>, 2> given = {
+        {{t::kPitches, &setup.pitch}, {t::kGearRatio, &setup.gearRatio}}};
+    std::array<double, 2> values{};
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        try {
+            values[i] = StrToFloat(*given[i].second, context_.format);
+        } catch (const EConvertError&) {
+            showState(text(t::kNoNumber).arg(text(given[i].first)));
+            return std::nullopt;
+        }
+        if (!(values[i] > 0)) {
+            showState(text(t::kAboveZero).arg(text(given[i].first)));
+            return std::nullopt;
+        }
+    }
+    settings.pitchInches = values[0];
+    settings.gearRatio = values[1];
+    return settings;
+}
+
+void LiveTab::connectClick() {
+    disconnectClick();
+    sourceText_ = source->text().trimmed();
+    const auto address = live::parseSourceAddress(toUtf8(sourceText_));
+    if (!address) {
+        showState(text(t::kNoSource));
+        return;
+    }
+    const auto settings = sessionSettings();
+    if (!settings) {
+        return;
+    }
+    settings_ = *settings;
+    stream_.reset();
+    log_.clear();
+    // A server that wants a token gets it from the environment, as
+    // velkaro-cli does; it is never shown.
+    const char* token = std::getenv("VELKARO_SIGNALK_TOKEN");
+    reader_ = std::make_unique<LiveReader>(*address, filePace, token ? token : "", feed());
+    showState(text(t::kConnecting).arg(sourceText_));
+}
+
+LiveFeed LiveTab::feed() {
+    Dialogs* dialogs = &context_.dialogs;
+    const auto guard = [dialogs](auto handler) {
+        return [dialogs, handler](const auto&... args) {
+            guarded(*dialogs, [&] { handler(args...); });
+        };
+    };
+    LiveFeed feed;
+    feed.started = guard([this](live::LiveFormat format, live::LiveClock clock) {
+        stream_.emplace(format, clock, settings_);
+        if (clock == live::LiveClock::recorded) {
+            showState(text(t::kReading).arg(sourceText_));
+        }
+    });
+    feed.line = guard([this](const std::string& line, live::Time arrival) {
+        events_.clear();
+        stream_->line(line, arrival, events_);
+        log_.add(events_);
+        scheduleRefresh();
+    });
+    feed.dropped = guard([this](live::Drop drop) {
+        stream_->session().drops().add(drop);
+        scheduleRefresh();
+    });
+    feed.status = guard([this](const std::string& said) {
+        state_ = text(t::kConnection).arg(fromUtf8(said));
+        scheduleRefresh();
+    });
+    feed.ended = guard([this](const std::optional<std::string>& unreachable) {
+        reader_->join();
+        finishStream();
+        showState(unreachable ? text(t::kUnreachable).arg(fromUtf8(*unreachable))
+                              : text(t::kRecordingEnded));
+    });
+    return feed;
+}
+
+void LiveTab::disconnectClick() {
+    if (!reader_) {
+        return;
+    }
+    const bool wasRunning = reader_->running();
+    reader_.reset();
+    if (wasRunning) {
+        finishStream();
+        showState(text(t::kDisconnected));
+    }
+}
+
+// The end of the input: the open steady run is reported if it is one.
+void LiveTab::finishStream() {
+    if (stream_) {
+        events_.clear();
+        stream_->finish(events_);
+        log_.add(events_);
+    }
+}
+
+void LiveTab::showState(const QString& state) {
+    state_ = state;
+    refresh();
+}
+
+void LiveTab::scheduleRefresh() {
+    if (!refreshTimer_->isActive()) {
+        refreshTimer_->start();
+    }
+}
+
+void LiveTab::refresh() {
+    refreshTimer_->stop();
+    const live::LiveUpdate* latest = log_.latest();
+    const auto shown = [this](double value, const QString& unit) {
+        return fromUtf8(FloatToStr(value, context_.format)) + QLatin1Char(' ') + unit;
+    };
+    setValue(slip, latest && latest->slipSmoothed
+                       ? shown(*latest->slipSmoothed, QStringLiteral("%"))
+                       : kNone);
+    setValue(rpm, latest ? shown(latest->rpm, text(t::kRpmUnit)) : kNone);
+    setValue(gps, latest ? shown(latest->speedKmh, QStringLiteral("km/h")) : kNone);
+    setValue(theory, latest ? shown(latest->theoreticalKmh, QStringLiteral("km/h")) : kNone);
+    setValue(status, statusText());
+    const auto& found = log_.runs();
+    if (runs->rowCount() != static_cast<int>(found.size())) {
+        runs->setRowCount(static_cast<int>(found.size()));
+        for (int row = 0; row < runs->rowCount(); ++row) {
+            const live::SteadyRun& run = found[static_cast<std::size_t>(row)];
+            const std::array<QString, 5> cells = {
+                clockTime(run.from), clockTime(run.to),
+                fromUtf8(FloatToStr(run.rpm, context_.format)),
+                fromUtf8(FloatToStr(run.speedKmh, context_.format)),
+                fromUtf8(FloatToStr(run.slip, context_.format))};
+            for (int column = 0; column < 5; ++column) {
+                runs->setItem(row, column,
+                              new QTableWidgetItem(cells[static_cast<std::size_t>(column)]));
+            }
+        }
+    }
+    updateButtons();
+    if (changed) {
+        changed();
+    }
+}
+
+// The state, the counts, what was dropped, the engines and sources seen.
+QString LiveTab::statusText() const {
+    QStringList lines{state_};
+    if (!stream_) {
+        return lines.join(QLatin1Char('\n'));
+    }
+    lines << text(t::kUpdateCounts).arg(log_.updates()).arg(log_.runs().size());
+    const live::DropCounts& drops = stream_->drops();
+    lines << text(t::kDropped)
+                 .arg(drops.total() == 0 ? text(t::kNothing)
+                                         : QStringLiteral("%1 (%2)")
+                                               .arg(drops.total())
+                                               .arg(fromUtf8(drops.summary())));
+    if (stream_->repeats() > 0) {
+        lines << text(t::kRepeats).arg(stream_->repeats());
+    }
+    const live::LiveSession& session = stream_->session();
+    QStringList engines;
+    for (const std::string& engine : session.engines()) {
+        const bool used = log_.latest() && log_.latest()->engine == engine;
+        engines << (used ? text(t::kUsed).arg(fromUtf8(engine)) : fromUtf8(engine));
+    }
+    lines << text(t::kEngines)
+                 .arg(engines.isEmpty() ? text(t::kNothing) : engines.join(QStringLiteral(", ")));
+    QStringList sources;
+    for (const live::SourceSeen& seen : session.sources()) {
+        const QString name =
+            seen.used ? text(t::kUsed).arg(fromUtf8(seen.source)) : fromUtf8(seen.source);
+        sources << (seen.quantity == live::Quantity::speedKmh
+                        ? text(t::kSpeedSource).arg(name)
+                        : text(t::kRpmSource).arg(fromUtf8(seen.engine), name));
+    }
+    lines << text(t::kSources)
+                 .arg(sources.isEmpty() ? text(t::kNothing) : sources.join(QStringLiteral("; ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void LiveTab::updateButtons() {
+    connectButton->setEnabled(!running());
+    disconnectButton->setEnabled(running());
+    takeRuns->setEnabled(!log_.runs().empty());
+    saveSession->setEnabled(log_.updates() > 0);
+}
+
+std::vector<LivePoint> LiveTab::chartPoints() const {
+    return log_.recentPoints(kChartSpan, kChartPoints);
+}
+
+std::vector<RunMarker> LiveTab::runMarkers() const {
+    std::vector<RunMarker> markers;
+    for (const live::SteadyRun& run : log_.runs()) {
+        markers.push_back({run.rpm, run.speedKmh, fromUtf8(FloatToStr(run.slip, context_.format))});
+    }
+    return markers;
+}
+
+void LiveTab::takeRunsClick() {
+    std::vector<RunInputs> taken;
+    for (const live::SteadyRun& run : log_.runs()) {
+        taken.push_back(measuredRun(run, context_.format));
+    }
+    if (runsTaken && !taken.empty()) {
+        runsTaken(taken);
+    }
+}
+
+// Written through the safe save: the old file stays whole if it fails.
+void LiveTab::saveSessionClick() {
+    const auto name =
+        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kCsvFilter)});
+    if (!name) {
+        return;
+    }
+    try {
+        replaceFileContent(toUtf8(*name), sessionCsv(log_));
+    } catch (const FileFailure&) {
+        throw Exception(toUtf8(text(t::kCannotCreate).arg(*name)));
+    }
+}
+
+} // namespace velkaro::planner

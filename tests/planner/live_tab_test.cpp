@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/chart_tab.h"
+#include "planner/live_tab.h"
+#include "planner/planner_window.h"
+#include "planner/runs_tab.h"
+#include "planner/solve_tab.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using velkaro::NumberFormat;
+using velkaro::planner::FilePace;
+using velkaro::planner::LiveTab;
+using velkaro::planner::PlannerWindow;
+using velkaro::planner::RunsTab;
+using velkaro::testing::ScriptedDialogs;
+
+namespace {
+
+const QString kRunUp = QStringLiteral(VELKARO_RUN_UP);
+
+// The recording's steady stretches, as velkaro-cli live --pitch 21 --gear 2
+// reports them. Their slips by hand: 21 in × 2,54 × 60 / 2 / 100000 = 0,016002
+// km/h per rpm, so 1998,648 rpm give 31,982 km/h and (31,982 − 25,0008) / 31,982
+// = 21,83 %; 3500,33 rpm 56,0123 km/h, 21 %; 4999,90 rpm 80,0084 km/h, 20 %.
+const QList<QStringList> kRuns = {
+    {"10:00:25", "10:00:55", "1998,64835164835", "25,000821978022", "21,83"},
+    {"10:01:05", "10:01:35", "3500,32967032967", "44,2518386813187", "21"},
+    {"10:01:45", "10:02:15", "4999,9010989011", "64,0075081318681", "20"}};
+
+// The threads of this process, the test's own included.
+int threadCount() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+// The run-up recording with a line of each kind that is dropped: a bad
+// checksum, a line that is no sentence, bytes that are no UTF-8, a line
+// over 1 MB.
+QString hostileCopy(const QString& folder) {
+    QFile in(kRunUp);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QList<QByteArray> lines = in.readAll().split('\n');
+    lines.insert(100, "$GPRMC,100030.00,A,5430.000,N,01030.000,E,13.50,45.0,151226,,,A*00\r");
+    lines.insert(101, "hello\r");
+    lines.insert(102, "\xff\xfe$GPVTG\r");
+    lines.insert(103, "$" + QByteArray(1024 * 1024 + 10, 'A') + "\r");
+    const QString name = folder + QStringLiteral("/hostile.nmea");
+    QFile out(name);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    out.write(lines.join('\n'));
+    return name;
+}
+
+} // namespace
+
+class LiveTabTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        window = std::make_unique<PlannerWindow>(*dialogs, NumberFormat{','});
+        window->solveTab->pitch->setText(QStringLiteral("21"));
+        window->solveTab->gearRatio->setText(QStringLiteral("2"));
+        window->tabs->setCurrentWidget(window->liveTab);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        dialogs.reset();
+    }
+
+    void recordingFillsTheFieldsAndFindsRuns_data();
+    void recordingFillsTheFieldsAndFindsRuns();
+    void runsGoIntoMeasuredRuns();
+    void sessionIsSavedAsCsv();
+    void chartShowsLivePointsAndRuns();
+    void stoppingLeavesNoThread_data();
+    void stoppingLeavesNoThread();
+    void unreachableSourceShowsItsReason_data();
+    void unreachableSourceShowsItsReason();
+
+  private:
+    // Reads `source` as fast as it goes, to its end.
+    void readToTheEnd(const QString& source);
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<PlannerWindow> window;
+    QTemporaryDir folder;
+};
+
+void LiveTabTest::readToTheEnd(const QString& source) {
+    LiveTab* tab = window->liveTab;
+    tab->filePace = FilePace::fast;
+    tab->source->setText(source);
+    QTest::mouseClick(tab->connectButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->running(), 30000);
+}
+
+void LiveTabTest::recordingFillsTheFieldsAndFindsRuns_data() {
+    QTest::addColumn<bool>("hostile");
+    QTest::addColumn<QString>("dropped");
+    QTest::newRow("the recording as made") << false << "keine";
+    QTest::newRow("malformed lines are counted, not fatal")
+        << true << "4 (line too long 1, invalid UTF-8 1, bad checksum 1, unknown sentence 1)";
+}
+
+void LiveTabTest::recordingFillsTheFieldsAndFindsRuns() {
+    QFETCH(bool, hostile);
+    QFETCH(QString, dropped);
+    const QString path = hostile ? hostileCopy(folder.path()) : kRunUp;
+    QVERIFY(!path.isEmpty());
+    readToTheEnd(QStringLiteral("file:") + path);
+    LiveTab* tab = window->liveTab;
+    // The last second: 650 rpm at a standstill, 0,016002 × 650 = 10,4013 km/h
+    // in theory and no slip.
+    QCOMPARE(tab->rpm->text(), QStringLiteral("650 U/min"));
+    QCOMPARE(tab->gps->text(), QStringLiteral("0 km/h"));
+    QCOMPARE(tab->theory->text(), QStringLiteral("10,4013 km/h"));
+    QCOMPARE(tab->slip->text(), QStringLiteral("\u2013"));
+    // An RMC, a VTG and an RPM sentence a second for 152 s: an update for
+    // each but the first second's speeds.
+    QCOMPARE(tab->status->text(),
+             QStringLiteral("Ende der Aufzeichnung\nWerte: 454, Runs: 3\nVerworfen: ") + dropped +
+                 QStringLiteral("\nMotoren: 1 (genutzt)\nQuellen: Geschwindigkeit nmea0183.GP "
+                                "(genutzt); Drehzahl Motor 1 nmea0183.ER (genutzt)"));
+    QCOMPARE(tab->status->accessibleDescription(), tab->status->text());
+    QCOMPARE(tab->runs->rowCount(), kRuns.size());
+    for (int row = 0; row < kRuns.size(); ++row) {
+        for (int column = 0; column < 5; ++column) {
+            QCOMPARE(tab->runs->item(row, column)->text(), kRuns[row][column]);
+        }
+    }
+    QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
+}
+
+void LiveTabTest::runsGoIntoMeasuredRuns() {
+    window->runsTab->setInputs({{"5500", "68,5", ""}});
+    readToTheEnd(QStringLiteral("file:") + kRunUp);
+    QTest::mouseClick(window->liveTab->takeRuns, Qt::LeftButton);
+    QTableWidget* runs = window->runsTab->runs;
+    QCOMPARE(runs->rowCount(), 1 + kRuns.size());
+    for (int row = 0; row < kRuns.size(); ++row) {
+        const auto shown = [runs, row](int column) { return runs->item(row + 1, column)->text(); };
+        QCOMPARE(shown(RunsTab::colRpm), kRuns[row][2]);
+        QCOMPARE(shown(RunsTab::colGpsOut), kRuns[row][3]);
+        QCOMPARE(shown(RunsTab::colGpsBack), QString());
+        // The same setup: the measured run's slip is the live run's.
+        QCOMPARE(shown(RunsTab::colSlipOut), kRuns[row][4]);
+    }
+}
+
+void LiveTabTest::sessionIsSavedAsCsv() {
+    readToTheEnd(QStringLiteral("file:") + kRunUp);
+    const QString name = folder.filePath(QStringLiteral("session.csv"));
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(window->liveTab->saveSession, Qt::LeftButton);
+    QVERIFY(dialogs->errors.isEmpty());
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 1 + 454 + 3 + 1); // the last line break ends an empty one
+    QCOMPARE(
+        lines.front(),
+        QByteArray("kind,time,until,engine,rpm,speed_kmh,theoretical_kmh,slip,slip_smoothed\r"));
+    QCOMPARE(lines[454], QByteArray("update,2026-12-15T10:02:31.000Z,,1,650,0,10.4013,,\r"));
+    QCOMPARE(lines[455], QByteArray("run,2026-12-15T10:00:25.000Z,2026-12-15T10:00:55.000Z,1,"
+                                    "1998.64835164835,25.000821978022,,21.83,\r"));
+}
+
+void LiveTabTest::chartShowsLivePointsAndRuns() {
+    readToTheEnd(QStringLiteral("file:") + kRunUp);
+    window->tabs->setCurrentWidget(window->chartTab);
+    QChart* chart = window->chartTab->chartView->chart();
+    QScatterSeries* points = nullptr;
+    QScatterSeries* runs = nullptr;
+    for (QAbstractSeries* series : chart->series()) {
+        if (series->name() == QStringLiteral("Live")) {
+            points = qobject_cast<QScatterSeries*>(series);
+        } else if (series->name() == QStringLiteral("Runs")) {
+            runs = qobject_cast<QScatterSeries*>(series);
+        }
+    }
+    QVERIFY(points && runs);
+    QCOMPARE(runs->count(), kRuns.size());
+    QCOMPARE(runs->at(1).x(), 3500.32967032967);
+    // The two minutes before the last update (10:02:31) with a slip: from
+    // 10:00:31, faded to alpha 40, to 10:02:24, the last second above 1 km/h,
+    // 7 s old: 255 - 7 × 215 / 120 = 242.
+    QVERIFY(points->count() > 100);
+    const auto alpha = [points](int index) {
+        return points->pointConfiguration(index)
+            .value(QXYSeries::PointConfiguration::Color)
+            .value<QColor>()
+            .alpha();
+    };
+    QCOMPARE(alpha(0), 40);
+    QCOMPARE(alpha(points->count() - 1), 242);
+}
+
+void LiveTabTest::stoppingLeavesNoThread_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Trennen") << 0;
+    QTest::newRow("the window closed") << 1;
+    QTest::newRow("the window destroyed") << 2;
+}
+
+void LiveTabTest::stoppingLeavesNoThread() {
+    QFETCH(int, how);
+    const int before = threadCount();
+    LiveTab* tab = window->liveTab;
+    // At the recorded pace the reading takes two and a half minutes: it is
+    // stopped while it waits for the next second.
+    tab->source->setText(QStringLiteral("file:") + kRunUp);
+    QTest::mouseClick(tab->connectButton, Qt::LeftButton);
+    QTRY_VERIFY(tab->rpm->text() != QStringLiteral("\u2013"));
+    QVERIFY(tab->running());
+    QCOMPARE(threadCount(), before + 1);
+    if (how == 0) {
+        QTest::mouseClick(tab->disconnectButton, Qt::LeftButton);
+        QVERIFY(!tab->running());
+        QVERIFY(tab->status->text().startsWith(QStringLiteral("Getrennt\n")));
+        QVERIFY(tab->connectButton->isEnabled() && !tab->disconnectButton->isEnabled());
+    } else if (how == 1) {
+        QVERIFY(window->close());
+        QVERIFY(!tab->running());
+    } else {
+        window.reset();
+    }
+    QCOMPARE(threadCount(), before);
+    // Nothing queued by the worker arrives afterwards.
+    QTest::qWait(300);
+    QVERIFY(dialogs->errors.isEmpty());
+}
+
+void LiveTabTest::unreachableSourceShowsItsReason_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("pitch");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("missing recording") << "file:/nonexistent/run.nmea"
+                                       << "21"
+                                       << "Nicht erreichbar: No such file or directory";
+#if VELKARO_LIVE_NETWORK
+    QTest::newRow("nothing listens") << "tcp://127.0.0.1:1"
+                                     << "21"
+                                     << "Nicht erreichbar: Connection refused";
+#else
+    QTest::newRow("no network in this build")
+        << "tcp://127.0.0.1:1"
+        << "21"
+        << "Nicht erreichbar: this build reads recordings only (file:PATH)";
+#endif
+    QTest::newRow("no source") << "boat"
+                               << "21"
+                               << "Quelle: ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT oder "
+                                  "file:PFAD angeben";
+    QTest::newRow("pitch no number") << "file:/nonexistent/run.nmea"
+                                     << "2x"
+                                     << "Steigung: keine Zahl";
+    QTest::newRow("pitch zero") << "file:/nonexistent/run.nmea"
+                                << "0"
+                                << "Steigung: muss über 0 liegen";
+}
+
+void LiveTabTest::unreachableSourceShowsItsReason() {
+    QFETCH(QString, source);
+    QFETCH(QString, pitch);
+    QFETCH(QString, state);
+    window->solveTab->pitch->setText(pitch);
+    LiveTab* tab = window->liveTab;
+    tab->source->setText(source);
+    QTest::keyClick(tab->source, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->running(), 30000);
+    QTRY_COMPARE(tab->status->text().section(QLatin1Char('\n'), 0, 0), state);
+    QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
+    QVERIFY(tab->connectButton->isEnabled());
+}
+
+QTEST_MAIN(LiveTabTest)
+#include "live_tab_test.moc"
