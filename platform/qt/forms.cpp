@@ -63,15 +63,20 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 // minimised, and Qt passes the focus (or the offer of it) of a blocked
 // window on to the modal one at once, which makes the window manager
 // restore it. xfwm4 may give that focus before it marks the modal window
-// minimised, so the focus is passed on a moment later, and only to a modal
-// window that is not minimised by then; the chain follows the minimise
+// minimised, so here the focus is passed on a moment later, and only to a
+// modal window that is shown by then; the chain follows the minimise
 // instead, and restoring the owner brings the modal window back.
-class MinimisedModalFocusFilter : public QAbstractNativeEventFilter {
+class MinimisedModalFocusFilter : public QObject, public QAbstractNativeEventFilter {
   public:
+    // Owned by the application, as the window system's connection is.
     explicit MinimisedModalFocusFilter(xcb_connection_t* connection)
-        : connection_(connection), wmState_(internAtom(connection, "WM_STATE")),
+        : QObject(qApp), connection_(connection), wmState_(internAtom(connection, "WM_STATE")),
           wmProtocols_(internAtom(connection, "WM_PROTOCOLS")),
-          wmTakeFocus_(internAtom(connection, "WM_TAKE_FOCUS")) {}
+          wmTakeFocus_(internAtom(connection, "WM_TAKE_FOCUS")) {
+        relay_.setSingleShot(true);
+        relay_.setInterval(kRelayDelay);
+        connect(&relay_, &QTimer::timeout, this, [this] { relay(); });
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") {
@@ -95,34 +100,49 @@ class MinimisedModalFocusFilter : public QAbstractNativeEventFilter {
             return false;
         }
         QWindow* modal = QGuiApplication::modalWindow();
-        if (!modal || !modal->handle() || xcbWindow(*modal) == window || !ownWindow(window)) {
+        QWindow* blocked = ownWindow(window);
+        if (!modal || !modal->handle() || modal == blocked || !blocked) {
             return false;
         }
-        if (!relayPending_) {
-            relayPending_ = true;
-            QTimer::singleShot(relayDelay, qApp, [this, modal = QPointer<QWindow>(modal)] {
-                relayPending_ = false;
-                if (modal && modal == QGuiApplication::modalWindow() &&
-                    !(modal->windowStates() & Qt::WindowMinimized) && !iconic(xcbWindow(*modal))) {
-                    modal->requestActivate();
-                }
-            });
+        modal_ = modal;
+        blocked_ = blocked;
+        triesLeft_ = kRelayTries;
+        if (!relay_.isActive()) {
+            relay_.start();
         }
         return true;
     }
 
   private:
-    static constexpr std::chrono::milliseconds relayDelay{100};
+    static constexpr std::chrono::milliseconds kRelayDelay{100};
+    static constexpr int kRelayTries = 20;
+
+    // The focus goes on to the modal window once it is shown. While it is
+    // minimised, a blocked window that gets minimised too (the chain
+    // following) ends the wait; one that is being restored waits for the
+    // modal window to come back with it.
+    void relay() {
+        if (!modal_ || modal_ != QGuiApplication::modalWindow() || !blocked_ ||
+            (blocked_->windowStates() & Qt::WindowMinimized)) {
+            return;
+        }
+        if (!(modal_->windowStates() & Qt::WindowMinimized) && !iconic(xcbWindow(*modal_))) {
+            modal_->requestActivate();
+        } else if (--triesLeft_ > 0) {
+            relay_.start();
+        }
+    }
 
     static xcb_window_t xcbWindow(const QWindow& window) {
         return static_cast<xcb_window_t>(window.winId());
     }
 
-    static bool ownWindow(xcb_window_t window) {
+    static QWindow* ownWindow(xcb_window_t window) {
         const QWindowList windows = QGuiApplication::topLevelWindows();
-        return std::any_of(windows.begin(), windows.end(), [window](const QWindow* own) {
+        const auto own = std::find_if(windows.begin(), windows.end(), [window](const QWindow* own) {
             return own->handle() && xcbWindow(*own) == window;
         });
+        return own == windows.end() ? nullptr : *own;
     }
 
     bool iconic(xcb_window_t window) const {
@@ -139,7 +159,9 @@ class MinimisedModalFocusFilter : public QAbstractNativeEventFilter {
 
     xcb_connection_t* connection_;
     xcb_atom_t wmState_, wmProtocols_, wmTakeFocus_;
-    bool relayPending_ = false;
+    QTimer relay_;
+    QPointer<QWindow> modal_, blocked_;
+    int triesLeft_ = 0;
 };
 
 void filterFocusOfMinimisedModalWindows() {

@@ -51,20 +51,31 @@ class Display:
         self.window_manager = window_manager
         self.processes = []
         self.program = None  # the program under test, once started
-        self.number = next(n for n in range(140, 400)
-                           if not os.path.exists(f"/tmp/.X{n}-lock")
-                           and not os.path.exists(f"/tmp/.X11-unix/X{n}"))
         # NO_AT_BRIDGE: no accessibility bus is started for the window manager.
-        self.env = dict(os.environ, DISPLAY=f":{self.number}", LC_ALL="C.UTF-8",
-                        QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
+        self.env = dict(os.environ, LC_ALL="C.UTF-8", QT_QPA_PLATFORM="xcb", NO_AT_BRIDGE="1")
         self.env.pop("WAYLAND_DISPLAY", None)
 
-    def start(self, *command):
+    def start(self, *command, pass_fds=()):
         # A process group of its own, so what it starts (a D-Bus daemon) ends too.
         process = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+                                   stderr=subprocess.DEVNULL, start_new_session=True,
+                                   pass_fds=pass_fds)
         self.processes.append(process)
         return process
+
+    def start_server(self, width, height):
+        """An Xvfb of its own on a display number it picks itself, so that
+        tests started at once never share a server."""
+        read, write = os.pipe()
+        self.start("Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
+                   "-nolisten", "tcp", pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as numbers:
+            self.number = int(numbers.readline())
+        self.env["DISPLAY"] = f":{self.number}"
+        # The number is written before the server answers; a window manager
+        # started too early gives up at once.
+        wait_for("Xvfb", self.answers)
 
     def answers(self):
         return subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], env=self.env,
@@ -214,6 +225,7 @@ BOXES = [
 
 
 def check_minimise(display, main, name, by_menu, keys, titles, closing, actions):
+    display.settle()  # the keys go to a program that has taken the focus
     if by_menu:
         display.click(main, 20, 10)  # the "Menu" menu
         display.settle()  # the menu open before the keys go to it
@@ -221,6 +233,7 @@ def check_minimise(display, main, name, by_menu, keys, titles, closing, actions)
     levels = [display.window(titles[0])]
     if len(titles) > 1:
         wait_for("Form3 active", lambda: display.active() == levels[0])
+        display.settle()
         display.keys("Tab", "Tab", "space")
         levels.append(display.window(titles[1]))
     top = levels[-1]
@@ -232,6 +245,7 @@ def check_minimise(display, main, name, by_menu, keys, titles, closing, actions)
     # Reachable: the keyboard closes it, level by level, back to the main window.
     for level, close_keys in zip(reversed(levels), closing):
         wait_for(f"{name}: {level:#x} active", lambda: display.active() == level)
+        display.settle()
         display.keys(*close_keys)
         wait_for(f"{name}: closed", lambda: display.wm_state(level) == "Withdrawn")
     wait_for(f"{name}: main window active again", lambda: display.active() == main)
@@ -267,6 +281,7 @@ def minimise_and_restore(display, main, name, levels, minimise=None):
 
 
 def check_box(display, main, name, title, keys, save_as, closing):
+    display.settle()
     display.click(main, 20, 10)  # the "Menu" menu
     display.settle()  # the menu open before the keys go to it
     display.keys(*keys)
@@ -285,6 +300,7 @@ def check_box(display, main, name, title, keys, save_as, closing):
     # The main window minimised while the box is open takes the box along.
     minimise_and_restore(display, main, f"{name} under the main window", [box], minimise=main)
     wait_for(f"{name}: active again", lambda: display.active() == box)
+    display.settle()
     display.keys(*closing)
     wait_for(f"{name}: closed", lambda: display.wm_state(box) == "Withdrawn")
     wait_for(f"{name}: main window active again", lambda: display.active() == main)
@@ -312,11 +328,7 @@ def main():
 
     display = Display(args.window_manager)
     try:
-        display.start("Xvfb", f":{display.number}", "-screen", "0",
-                      f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp")
-        # The socket appears before the server answers; a window manager
-        # started too early gives up at once.
-        wait_for("Xvfb", display.answers)
+        display.start_server(*SCREEN)
         display.start_window_manager(args.window_manager)
         display.program = display.start(args.program)
         main_window = display.window(MAIN)

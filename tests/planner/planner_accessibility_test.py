@@ -173,6 +173,7 @@ def main():
                           "--print-pid=1"], capture_output=True, text=True, check=True)
     address, bus_pid = bus.stdout.split()[:2]
     try:
+        display.start_server(1280, 1024)
         display.env.update(DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
         os.environ.update(DISPLAY=display.env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=address)
@@ -182,9 +183,6 @@ def main():
         except ImportError:
             print("SKIPPED: needs python3-pyatspi")
             return SKIP
-        display.start("Xvfb", f":{display.number}", "-screen", "0", "1280x1024x24",
-                      "-nolisten", "tcp")
-        wait_for("Xvfb", display.answers)
         display.start_window_manager("openbox")
         display.start(args.program)
         display.window(TITLE)
