@@ -173,6 +173,8 @@ void filterFocusOfMinimisedModalWindows() {
     installed = true;
     qApp->installNativeEventFilter(new MinimisedModalFocusFilter(connection));
 }
+#else
+void filterFocusOfMinimisedModalWindows() {}
 #endif
 
 // The frame each border style asks for. Window managers honour these in
@@ -355,9 +357,7 @@ int TForm::ShowModal() {
         owner_ = nullptr;
     }
     if (owner_) {
-#ifdef VELKARO_X11
         filterFocusOfMinimisedModalWindows();
-#endif
         owner_->modalChild_ = this;
         winId();
         owner_->winId();
@@ -490,9 +490,7 @@ ModalBoxInChain::ModalBoxInChain(QDialog& box) : box_(box) {
     if (!owner_) {
         return;
     }
-#ifdef VELKARO_X11
     filterFocusOfMinimisedModalWindows();
-#endif
     // A window keeps its own font and palette; the parent makes it
     // transient for the owner rather than for Qt's hidden leader window.
     box.setParent(owner_, box.windowFlags());
