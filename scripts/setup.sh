@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 packages=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config python3 ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # the planner: its chart, printing and PDF, translations and file type
   qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools shared-mime-info
