@@ -28,7 +28,8 @@ LEFT_OUT = [
     ("debian/copyright", "the licence statement itself"),
     ("debian/changelog", "its format has no comments"),
     ("debian/source/format", "one line that dpkg-source reads whole"),
-    ("resources/*.txt", "texts the program shows line by line"),
+    ("resources/motorlist.txt", "a text the program shows line by line"),
+    ("resources/propeller.txt", "a text the program shows line by line"),
     ("*.png", "a picture"),
     ("*.jpg", "a picture"),
     ("*.json", "JSON has no comments"),
@@ -41,6 +42,7 @@ LEFT_OUT = [
 # Comment syntax by name pattern, first match wins: (pattern, before, after).
 SYNTAX = [
     ("*.cpp", "// ", ""), ("*.h", "// ", ""), ("*.pov", "// ", ""), ("*.inc", "// ", ""),
+    ("*.js", "// ", ""), ("*.mjs", "// ", ""), ("*.css", "/* ", " */"), ("*.html", "<!-- ", " -->"),
     ("*.md", "<!-- ", " -->"), ("*.xml", "<!-- ", " -->"), ("*.ts", "<!-- ", " -->"),
     ("*.1", '.\\" ', ""),
     ("*", "# ", ""),  # CMake, shell, Python, make, YAML, desktop entries, deb822
@@ -52,7 +54,14 @@ def tracked_files(root):
     return [name for name in out.stdout.decode().split("\0") if name]
 
 
+# Sources, scripts and build files always carry the line, whatever a pattern
+# above might match by accident (fnmatch's "*" crosses folders and suffixes).
+ALWAYS = ["CMakeLists.txt", "*.cmake", "*.cpp", "*.h", "*.py", "*.sh", "*.js", "*.mjs", "*.html"]
+
+
 def left_out(name):
+    if any(fnmatch.fnmatch(os.path.basename(name), pattern) for pattern in ALWAYS):
+        return False
     return any(fnmatch.fnmatch(name, pattern) for pattern, _ in LEFT_OUT)
 
 

@@ -2,7 +2,7 @@
 #include "platform/qt/controls.h"
 
 #include "platform/exceptions.h"
-#include "platform/jpeg.h"
+#include "platform/qt/jpeg.h"
 #include "platform/qt/style.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/picture_placement.h"
+#include "platform/qt/picture_placement.h"
 
 #include <QCheckBox>
 #include <QFrame>

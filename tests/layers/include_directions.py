@@ -4,10 +4,14 @@
 
 The build stages each library's folder alone, so most upward includes already
 fail to compile; this check also covers the folders inside another
-(platform/qt in platform/), a header nobody compiles yet, and two libraries
-that happen to be linked into one program.
+(platform/qt in platform/), a header nobody compiles yet, two libraries that
+happen to be linked into one program, includes that climb out of their folder
+("../datafile/cp1252.h" finds the file beside the includer's folder) or name a
+project folder in angle brackets, and a source in a folder the table does not
+list, which would otherwise go unchecked.
 """
 import pathlib
+import posixpath
 import re
 import sys
 
@@ -38,8 +42,10 @@ TEST_EXTRA = {
     "tests/app": ["cli"],  # the window against the replay's answer lines
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 SOURCES = {".h", ".hpp", ".cpp", ".cc"}
+# Trees that hold no sources of ours: build output, packaging, installed npm packages.
+NOT_OURS = re.compile(r"(^|/)(\.|build|obj-|dist/|node_modules/)|^debian/")
 
 
 def folder_of(path: str, folders) -> str | None:
@@ -63,22 +69,39 @@ def owner_and_allowed(relative: str):
     return owner, {owner, *ALLOWED[owner]}
 
 
+def included_path(relative: str, quoted: str | None, angled: str | None, root) -> str:
+    """The project path an include names: a quoted one is looked up beside the
+    includer first, as the compiler does."""
+    if angled:
+        return posixpath.normpath(angled)
+    beside = posixpath.normpath(posixpath.join(posixpath.dirname(relative), quoted))
+    if quoted.startswith(("./", "../")) or (root / beside).is_file():
+        return beside
+    return posixpath.normpath(quoted)
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     project = list(ALLOWED) + [TEST_HELPERS] + [f"tests/{f}" for f in ALLOWED]
     faults = []
     for path in sorted(root.rglob("*")):
         relative = path.relative_to(root).as_posix()
-        if path.suffix not in SOURCES or relative.startswith(("build", ".")):
+        if path.suffix not in SOURCES or NOT_OURS.search(relative):
             continue
         owner, allowed = owner_and_allowed(relative)
-        if owner is None or allowed is None:
+        if owner is None:
+            faults.append(f"{relative}: its folder is not in the table of layers")
+            continue
+        if allowed is None:
             continue
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
-            target = match and folder_of(match.group(1), project)
-            if target and target not in allowed:
-                faults.append(f"{relative}:{number}: {owner}/ may not include {match.group(1)}")
+            if not match:
+                continue
+            included = included_path(relative, match.group(1), match.group(2), root)
+            target = folder_of(included, project)
+            if included.startswith("../") or (target and target not in allowed):
+                faults.append(f"{relative}:{number}: {owner}/ may not include {included}")
     for fault in faults:
         print(fault)
     if faults:

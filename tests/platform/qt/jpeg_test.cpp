@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/exceptions.h"
-#include "platform/jpeg.h"
+#include "platform/qt/jpeg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/jpeg.h"
+#include "platform/qt/jpeg.h"
 
 #include "platform/exceptions.h"
 
