@@ -432,7 +432,7 @@ TEST(Help, EachCommandHasItsOwn) {
 TEST(Version, PrintsTheProgramAndItsVersion) {
     const Outcome run = cli({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "velkaro-cli 1.2\n");
+    EXPECT_EQ(run.out, "velkaro-cli 1.3\n");
     EXPECT_EQ(run.err, "");
 }
 
