@@ -96,10 +96,13 @@ is what the window shows with the mean typed into the GPS field.
   velkaro-cli slip --pitch 21 --gear 2 --rpm 5500 --gps 37.5 --gps 42.5
 )"},
         {"table",
-         {{"pitch", "gear", "rpm", "slip", "unit", "format", "max-cells"}, {"cup"}, 0},
+         {{"pitch", "gear", "rpm", "slip", "unit", "format", "csv-separator", "max-cells"},
+          {"cup"},
+          0},
          &withoutInput<runTable>,
          R"(Usage: velkaro-cli table --pitch LIST --rpm LIST [--gear LIST] [--slip LIST]
-                         [--cup] [--unit LIST] [--format F] [--max-cells N]
+                         [--cup] [--unit LIST] [--format F] [--csv-separator C]
+                         [--max-cells N]
 
 The speed command over every combination of the values. A LIST is items
 separated by "," (by ";" when the decimal separator is ","); an item is a
@@ -117,6 +120,10 @@ is always complete.
                   speeds down and pitches across), markdown (the same blocks),
                   csv or json (a row per cell with the inputs, the speeds, the
                   warning and the error)
+  --csv-separator C
+                  the character between CSV fields: "," (the default), ";"
+                  (as spreadsheets in decimal-comma locales expect: then a
+                  decimal comma needs no quotes), "|" or a tab
   --max-cells N   refuse a grid of more than N cells (default 10000); a cell
                   is one speed command
 

@@ -9,6 +9,7 @@
 #include "live/session.h"
 #include "live/source_address.h"
 #include "platform/exceptions.h"
+#include "platform/system.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,7 +77,7 @@ std::optional<std::chrono::microseconds> seconds(const Arguments& args, const ch
 // never from the command line, so that it shows in no process list.
 std::string readToken(const Arguments& args) {
     if (const auto file = args.one("token-file")) {
-        std::ifstream in(*file);
+        std::ifstream in(pathFromUtf8(*file));
         std::string token;
         if (!in || !std::getline(in, token)) {
             throw UsageError("--token-file: cannot read " + *file);
@@ -293,7 +294,7 @@ void summary(const LiveStream& stream, std::ostream& err) {
 }
 
 int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
-    std::ifstream file(options.address.path, std::ios::binary);
+    std::ifstream file(pathFromUtf8(options.address.path), std::ios::binary);
     if (!file) {
         err << "velkaro-cli live: cannot open " << options.address.path << "\n";
         return 3;

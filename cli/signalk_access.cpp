@@ -4,6 +4,7 @@
 #include "cli/printable.h"
 #include "live/net/access.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,7 +51,7 @@ void makePrivateFolder(const std::filesystem::path& folder, const std::string& f
 }
 
 json readAccessFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(pathFromUtf8(file), std::ios::binary);
     if (!in) {
         return json::object();
     }

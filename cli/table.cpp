@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands/table.h"
 #include "cli/commands.h"
+#include "cli/printable.h"
 
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <string_view>
 
 namespace velkaro {
 
@@ -88,6 +90,24 @@ TableGrid gridFrom(const Arguments& args, const NumberFormat& format) {
     }
 }
 
+// --csv-separator: ",", ";", "|" or a tab (the character itself or "\t"),
+// and only with --format csv.
+char csvSeparatorFrom(const Arguments& args, TableFormat tableFormat) {
+    const auto given = args.one("csv-separator");
+    if (!given) {
+        return ',';
+    }
+    if (tableFormat != TableFormat::csv) {
+        throw UsageError("--csv-separator goes with --format csv");
+    }
+    const std::string text = *given == "\\t" ? "\t" : *given;
+    if (text.size() != 1 || std::string_view(",;|\t").find(text[0]) == std::string_view::npos) {
+        throw UsageError("--csv-separator takes \",\", \";\", \"|\" or a tab, not '" +
+                         printable(*given) + "'");
+    }
+    return text[0];
+}
+
 } // namespace
 
 int runTable(const Arguments& args, const NumberFormat& format, std::ostream& out,
@@ -99,12 +119,16 @@ int runTable(const Arguments& args, const NumberFormat& format, std::ostream& ou
     if (!tableFormat) {
         throw UsageError("--format " + layout + ": not a format (text, csv, json or markdown)");
     }
+    const char csvSeparator = csvSeparatorFrom(args, *tableFormat);
     Reporter reporter(err);
-    writeTable(out, grid, units, *tableFormat, format, [&reporter](const TableCell& cell) {
-        for (const auto& note : tableCellNotes(cell)) {
-            reporter.note(note);
-        }
-    });
+    writeTable(
+        out, grid, units, *tableFormat, format,
+        [&reporter](const TableCell& cell) {
+            for (const auto& note : tableCellNotes(cell)) {
+                reporter.note(note);
+            }
+        },
+        csvSeparator);
     return reporter.reported() ? 1 : 0;
 }
 

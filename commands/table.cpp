@@ -306,26 +306,34 @@ class RowWriter : public Writer {
 
 class CsvWriter : public RowWriter {
   public:
-    using RowWriter::RowWriter;
+    CsvWriter(std::ostream& out, const TableGrid& grid,
+              const std::vector<const SpeedUnitTexts*>& units, const NumberFormat& format,
+              const std::function<void(const TableCell&)>& onCell, char separator)
+        : RowWriter(out, grid, units, format, onCell), separator_(separator) {}
 
   protected:
     void begin() override {
-        out_ << "pitch,gear,rpm,slip,cup";
+        const char s = separator_;
+        out_ << "pitch" << s << "gear" << s << "rpm" << s << "slip" << s << "cup";
         for (const SpeedUnitTexts* unit : units_) {
-            out_ << "," << unit->option;
+            out_ << s << unit->option;
         }
-        out_ << ",warning,error\n";
+        out_ << s << "warning" << s << "error\n";
     }
     void row(const TableCell& cell) override {
-        out_ << csvField(cell.pitch) << "," << csvField(cell.gearRatio) << ","
-             << csvField(cell.engineRpm) << "," << csvField(cell.slip) << ","
-             << (cell.cupped ? "true" : "false");
+        const char s = separator_;
+        out_ << field(cell.pitch) << s << field(cell.gearRatio) << s << field(cell.engineRpm)
+             << s << field(cell.slip) << s << (cell.cupped ? "true" : "false");
         for (const SpeedUnitTexts* unit : units_) {
-            out_ << "," << (cell.error ? "" : csvField(cell.shown.*unit->field));
+            out_ << s << (cell.error ? "" : field(cell.shown.*unit->field));
         }
-        out_ << "," << csvField(cell.warning.value_or("")) << ","
-             << csvField(cell.error.value_or("")) << "\n";
+        out_ << s << field(cell.warning.value_or("")) << s << field(cell.error.value_or(""))
+             << "\n";
     }
+
+  private:
+    std::string field(const std::string& text) const { return csvField(text, separator_); }
+    char separator_;
 };
 
 class JsonWriter : public RowWriter {
@@ -359,8 +367,9 @@ class JsonWriter : public RowWriter {
 
 } // namespace
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+std::string csvField(const std::string& text, char separator) {
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string::npos) {
         return text;
     }
     std::string quoted = "\"";
@@ -376,7 +385,7 @@ std::string csvField(const std::string& text) {
 void writeTable(std::ostream& out, const TableGrid& grid,
                 const std::vector<const SpeedUnitTexts*>& units, TableFormat format,
                 const NumberFormat& numberFormat,
-                const std::function<void(const TableCell&)>& onCell) {
+                const std::function<void(const TableCell&)>& onCell, char csvSeparator) {
     std::unique_ptr<Writer> writer;
     switch (format) {
     case TableFormat::text:
@@ -386,7 +395,7 @@ void writeTable(std::ostream& out, const TableGrid& grid,
         writer = std::make_unique<MarkdownWriter>(out, grid, units, numberFormat, onCell);
         break;
     case TableFormat::csv:
-        writer = std::make_unique<CsvWriter>(out, grid, units, numberFormat, onCell);
+        writer = std::make_unique<CsvWriter>(out, grid, units, numberFormat, onCell, csvSeparator);
         break;
     case TableFormat::json:
         writer = std::make_unique<JsonWriter>(out, grid, units, numberFormat, onCell);

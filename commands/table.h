@@ -48,9 +48,11 @@ std::vector<std::string> tableCellNotes(const TableCell& cell);
 const char* tableGridProblemText(TableGridProblem problem);
 
 // One CSV field as RFC 4180 writes it: quoted, with its quotes doubled, when
-// it holds a comma, a quote or a line break.
-//   csvField("21") -> 21      csvField("a,b") -> "a,b"
-std::string csvField(const std::string& text);
+// it holds the field separator, a quote or a line break. With ";" between the
+// fields (as spreadsheets in decimal-comma locales read them) a decimal comma
+// needs no quotes.
+//   csvField("21") -> 21      csvField("a,b") -> "a,b"      csvField("79,21", ';') -> 79,21
+std::string csvField(const std::string& text, char separator = ',');
 
 enum class TableFormat { text, markdown, csv, json };
 
@@ -63,12 +65,15 @@ std::optional<TableFormat> tableFormatByName(std::string_view name);
 // once for each cell, in the order gear ratio, slip, engine speed, pitch.
 // Cells computed from defaults are marked: in text and markdown by a "*"
 // after the cell and a footnote line under the block, in CSV and JSON by
-// their warning.
+// their warning. CSV fields are separated by `csvSeparator`.
 //   grid {pitch 21, rpm 5500, gear 2, slip 10}, units {kmh}, csv ->
 //   "pitch,gear,rpm,slip,cup,kmh,warning,error\n21,2,5500,10,false,79.21,,\n"
+//   the same with separator ',' and csvSeparator ';' ->
+//   "pitch;gear;rpm;slip;cup;kmh;warning;error\n21;2;5500;10;false;79,21;;\n"
 void writeTable(std::ostream& out, const TableGrid& grid,
                 const std::vector<const SpeedUnitTexts*>& units, TableFormat format,
                 const NumberFormat& numberFormat,
-                const std::function<void(const TableCell&)>& onCell = {});
+                const std::function<void(const TableCell&)>& onCell = {},
+                char csvSeparator = ',');
 
 } // namespace velkaro

@@ -28,11 +28,17 @@ long double parseCDecimal(const char* text);
 std::vector<std::string> programArguments(int argc, char** argv);
 
 // Makes the standard streams carry the program's bytes unchanged: on Windows
-// the console's code page becomes UTF-8 and "\n" is not turned into "\r\n".
-// Nothing to do on POSIX.
+// the console's code pages become UTF-8 and "\n" is not turned into "\r\n".
+// The console belongs to the user's shell, so the code pages it had are put
+// back at exit (a return from main, exit() or Ctrl+C), and at once by
+// restoreConsole(). Nothing to do on POSIX.
+//   chcp 850 & velkaro-cli --version & chcp   -> "Aktive Codepage: 850."
 void useUtf8Console();
+void restoreConsole();
 
 // A path from a UTF-8 file name; on Windows it reaches the system as UTF-16.
+// Every file the programs open by a name from the user goes through here: a
+// narrow name would be read in the ANSI code page, which cannot hold them all.
 //   pathFromUtf8("Größe.pmd").wstring() == L"Größe.pmd"
 inline std::filesystem::path pathFromUtf8(const std::string& name) {
     return std::filesystem::path(

@@ -31,4 +31,6 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 
 void useUtf8Console() {}
 
+void restoreConsole() {}
+
 } // namespace velkaro

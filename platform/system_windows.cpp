@@ -94,7 +94,35 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
+namespace {
+
+// The code pages found at start; 0 before useUtf8Console or without a console.
+UINT foundOutputCodePage = 0;
+UINT foundInputCodePage = 0;
+
+BOOL WINAPI restoreOnBreak(DWORD) {
+    restoreConsole();
+    return FALSE; // on to the default handler, which ends the process
+}
+
+} // namespace
+
+void restoreConsole() {
+    if (foundOutputCodePage != 0) {
+        SetConsoleOutputCP(foundOutputCodePage);
+    }
+    if (foundInputCodePage != 0) {
+        SetConsoleCP(foundInputCodePage);
+    }
+}
+
 void useUtf8Console() {
+    if (foundOutputCodePage == 0 && foundInputCodePage == 0) {
+        foundOutputCodePage = GetConsoleOutputCP();
+        foundInputCodePage = GetConsoleCP();
+        std::atexit(restoreConsole);
+        SetConsoleCtrlHandler(restoreOnBreak, TRUE);
+    }
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
     // The same bytes as on POSIX: "\n" stays "\n", input "\r\n" reaches the

@@ -32,15 +32,9 @@ VELKARO_DEB_DESTDIR="$PWD/dist" dpkg-buildpackage -us -uc -b -J2 \
 deb="dist/velkaro_${version}_${arch}.deb"
 lintian --fail-on error,warning --display-info "$deb"
 
-# The source package is checked too. It is made in a scratch folder from the
-# tracked files as they are now, with an upstream tarball of all but debian/.
-upstream=${version%-*}
+# The source package is checked too, made from the tree's files as they are
+# now (scripts/source-package.sh), in git or in an exported tree without it.
 src=$(mktemp -d)
 trap 'rm -rf "$src"' EXIT
-tree=$(git stash create)
-git archive --prefix="velkaro-$upstream/" "${tree:-HEAD}" | tar -x -C "$src"
-tar -C "$src" -cJf "$src/velkaro_$upstream.orig.tar.xz" --exclude="velkaro-$upstream/debian" \
-  "velkaro-$upstream"
-(cd "$src" && dpkg-source -b "velkaro-$upstream" >/dev/null)
-lintian --fail-on error,warning --display-info "$src/velkaro_$version.dsc" >&2
+lintian --fail-on error,warning --display-info "$(scripts/source-package.sh "$src")" >&2
 echo "$deb"

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package (scripts/package.sh) and tests what it installs:
-# unpacked into a scratch root, the installed velkaro-cli computes, the
-# desktop entry, AppStream data (also as a software centre composes it),
-# icons and man pages are in place and valid, and the installed velkaro shows
-# its main window under Xvfb. Then the package is installed with apt without
-# recommended packages, the package's own tests (debian/tests) run against
-# it, its main window must look as docs/main-window.png, and it is purged
-# again: the file lists from before and after must be the same. That step is
-# skipped when velkaro is already installed, so a developer's own
-# installation is left alone.
+# Builds the Debian package in a clean Debian 12 root without network, with
+# and without its test suite (scripts/build-package-chroot.sh), checks it and
+# the source package with lintian, and tests what it installs: unpacked into
+# a scratch root, the installed velkaro-cli computes, the desktop entries,
+# AppStream data (also as a software centre composes it), icons, the .pmd
+# type and the man pages are in place and valid, and the installed programs
+# show their windows under Xvfb. Then an earlier 1.2-1 is installed and
+# upgraded with apt as the README says, without recommended packages, the
+# package's own tests (debian/tests) run against it, its main window must look
+# as docs/main-window.png, and it is purged again: the file lists from before
+# and after must be the same. That step is skipped when velkaro is already
+# installed, so a developer's own installation is left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/packages.sh
-tools=(desktop-file-utils appstream appstream-compose man-db xvfb xauth xdotool x11-utils
-  openbox imagemagick python3 shared-mime-info)
+tools=(lintian desktop-file-utils appstream appstream-compose man-db xvfb xauth xdotool x11-utils
+  openbox imagemagick python3 shared-mime-info libglib2.0-bin)
 install_missing "${tools[@]}"
 
 started=$SECONDS
@@ -24,8 +26,11 @@ if [[ -n "${VELKARO_TEST_DEB:-}" ]]; then
 else
   # The build's output goes on to the log; the last line is the package.
   # (tee /dev/stderr would reopen a log file and cut off what came before.)
-  deb=$(scripts/package.sh | tee >(cat >&2) | tail -n 1)
+  deb=$(scripts/build-package-chroot.sh | tee >(cat >&2) | tail -n 1)
   echo "Package built in $((SECONDS - started)) s: $deb"
+  echo "== lintian"
+  lintian --fail-on error,warning --display-info "$deb"
+  lintian --fail-on error,warning --display-info dist/*.dsc
 fi
 
 deb=$(realpath "$deb")
@@ -92,8 +97,23 @@ done
 # The .pmd type is known once the database is built from the package's XML.
 mkdir -p "$scratch/mime/packages"
 cp "$root/usr/share/mime/packages/example.velkaro.Planner.xml" "$scratch/mime/packages/"
+cp /usr/share/mime/packages/freedesktop.org.xml "$scratch/mime/packages/"
 update-mime-database "$scratch/mime"
 grep -q 'application/x-velkaro-pmd' "$scratch/mime/globs2" || fail "no MIME type for .pmd"
+# By name and by content: a data file (the five fields 5800, 12, 1,8125, 21
+# and an empty one) is ours under any name; PageMaker's *.pmd (an OLE
+# compound file) stays PageMaker's.
+printf '\x04\0\0\0005800\x02\0\0\00012\x06\0\0\0001,8125\x02\0\0\00021\0\0\0\0' >"$scratch/boat.pmd"
+cp "$scratch/boat.pmd" "$scratch/boat.dat"
+printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1%024d' 0 >"$scratch/layout.pmd"
+for expected in boat.pmd:application/x-velkaro-pmd boat.dat:application/x-velkaro-pmd \
+  layout.pmd:application/x-pagemaker; do
+  type=$(XDG_DATA_HOME="$scratch" XDG_DATA_DIRS="$scratch" \
+    gio info -a standard::content-type "$scratch/${expected%%:*}" | sed -n 's/^ *standard::content-type: //p')
+  [[ "$type" == "${expected#*:}" ]] || fail "${expected%%:*} is $type, not ${expected#*:}"
+done
+grep -q '<generic-icon name="x-office-document"/>' "$scratch/mime/packages/example.velkaro.Planner.xml" ||
+  fail "the .pmd type has no generic icon"
 for page in velkaro velkaro-cli velkaro-planner; do
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [[ -z "$warnings" ]] || fail "man page $page: $warnings"
@@ -163,8 +183,30 @@ file_list() {
 packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
 packages >"$scratch/packages-before"
 file_list >"$scratch/before"
-# Without recommended packages: what the program needs must be a Depends.
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$deb"
+# An earlier 1.2-1 as the first package had it (a stand-in: its velkaro-cli
+# tells its version), upgraded with the README's command. Without
+# recommended packages: what the program needs must be a Depends.
+earlier="$scratch/earlier"
+mkdir -p "$earlier/DEBIAN" "$earlier/usr/bin" "$earlier/usr/share/doc/velkaro"
+cat >"$earlier/DEBIAN/control" <<CONTROL
+Package: velkaro
+Version: 1.2-1
+Architecture: $(dpkg --print-architecture)
+Maintainer: Velkaro-Team <info@velkaro.example>
+Description: boat speed calculator for outboard motors (1.2-1 stand-in)
+CONTROL
+printf '#!/bin/sh\necho "velkaro-cli 1.2"\n' >"$earlier/usr/bin/velkaro-cli"
+chmod 755 "$earlier/usr/bin/velkaro-cli"
+cp debian/copyright "$earlier/usr/share/doc/velkaro/copyright"
+dpkg-deb --root-owner-group -b "$earlier" "$scratch/velkaro_1.2-1.deb" >/dev/null
+$sudo dpkg -i "$scratch/velkaro_1.2-1.deb" >/dev/null
+[[ "$(velkaro-cli --version)" == "velkaro-cli 1.2" ]] || fail "the earlier 1.2-1 is not installed"
+(cd "$(dirname "$deb")" && DEBIAN_FRONTEND=noninteractive $sudo apt install -y -qq \
+  --no-install-recommends "./$(basename "$deb")")
+version=$(dpkg-parsechangelog -S Version)
+[[ "$(dpkg-query -W -f='${Version}' velkaro)" == "$version" ]] || fail "1.2-1 was not upgraded to $version"
+[[ "$(velkaro-cli --version)" == "velkaro-cli ${version%-*}" ]] || fail "velkaro-cli is still the old one"
+echo "upgraded from 1.2-1 to $version"
 # velkaro and whatever apt pulled in for it, to be purged again
 mapfile -t added < <(packages | comm -13 "$scratch/packages-before" -)
 echo "apt installed: ${added[*]}"

@@ -50,6 +50,7 @@ mkdir -p "$RES/icons"
 for size in 48 64 128 256; do
   convert "$TMP/square512.png" -filter Lanczos -resize ${size}x$size -strip "$RES/icons/velkaro-$size.png"
 done
+sh "$(dirname "$0")/planner-icon.sh"
 [ "$1" = icons ] && exit 0
 
 # banner: rendered at twice the size and reduced for clean edges on the spray

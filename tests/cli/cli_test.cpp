@@ -209,6 +209,23 @@ TEST(Table, CsvMarkdownAndCommaLists) {
               "point overflow. |\n");
 }
 
+// A German spreadsheet reads "85,03" between semicolons as one number.
+TEST(Table, CsvSeparatorSemicolonLeavesDecimalCommasBare) {
+    const Outcome csv = cli({"table", "--pitch", "21", "--rpm", "5500;5750", "--gear", "2,07",
+                             "--unit", "kmh", "--format", "csv", "--csv-separator", ";"},
+                            ',');
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out, "pitch;gear;rpm;slip;cup;kmh;warning;error\n"
+                       "21;2,07;5500;0;false;85,03;;\n"
+                       "21;2,07;5750;0;false;88,9;;\n");
+    EXPECT_EQ(csv.err, "");
+
+    const Outcome tab = cli({"table", "--pitch", "21", "--rpm", "5500", "--gear", "2", "--slip",
+                             "10", "--unit", "kn", "--format", "csv", "--csv-separator", "\\t"});
+    EXPECT_EQ(tab.out, "pitch\tgear\trpm\tslip\tcup\tkn\twarning\terror\n"
+                       "21\t2\t5500\t10\tfalse\t42.77\t\t\n");
+}
+
 TEST(Slip, TwoWayRunsGiveTheSlipOfTheMean) {
     // Runs at v - c and v + c with an exact mean v; the slips of v are the
     // worked examples (theoretical speed 88.011, or 92.211 with cup).
@@ -317,6 +334,11 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         {{"table", "--max-cells", "12x"}, "--max-cells"},
         {{"table", "--format", "xml"}, "--format"},
         {{"table", "--gps", "40"}, "--gps"},
+        {{"table", "--csv-separator", ";"}, "--csv-separator goes with --format csv"},
+        {{"table", "--format", "csv", "--csv-separator", "x"}, "--csv-separator"},
+        {{"table", "--format", "csv", "--csv-separator", ";;"}, "--csv-separator"},
+        {{"table", "--format", "csv", "--csv-separator", "\""}, "--csv-separator"},
+        {{"table", "--format", "csv", "--csv-separator", ""}, "--csv-separator"},
         {{"speed", "--pitch", "21", "--pitch", "23"}, "--pitch"},
         {{"speed", "--pitch"}, "--pitch"},
         {{"speed", "--bogus", "1"}, "--bogus"},
@@ -432,7 +454,7 @@ TEST(Help, EachCommandHasItsOwn) {
 TEST(Version, PrintsTheProgramAndItsVersion) {
     const Outcome run = cli({"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "velkaro-cli 1.2\n");
+    EXPECT_EQ(run.out, "velkaro-cli 1.3\n");
     EXPECT_EQ(run.err, "");
 }
 

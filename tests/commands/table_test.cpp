@@ -55,6 +55,44 @@ TEST(WriteTable, CsvIsOneRowPerCell) {
     EXPECT_EQ(csv.cells, 2u);
 }
 
+// A German spreadsheet splits its CSV at ";", so the decimal comma stays
+// unquoted there; the separator itself, quotes and line breaks are quoted.
+TEST(CsvField, QuotesWhatTheSeparatorWouldSplit) {
+    const struct {
+        const char* why;
+        std::string text;
+        char separator;
+        std::string field;
+    } rows[] = {
+        {"decimal comma beside ';'", "79,21", ';', "79,21"},
+        {"decimal comma beside ','", "79,21", ',', "\"79,21\""},
+        {"the separator ';'", "a;b", ';', "\"a;b\""},
+        {"';' beside ','", "a;b", ',', "a;b"},
+        {"a tab", "a\tb", '\t', "\"a\tb\""},
+        {"quotes doubled", "say \"x\"", ';', "\"say \"\"x\"\"\""},
+        {"a line break", "a\nb", ';', "\"a\nb\""},
+        {"empty", "", ';', ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(csvField(row.text, row.separator), row.field) << row.why;
+    }
+}
+
+TEST(WriteTable, CsvWithSemicolonsKeepsDecimalCommasBare) {
+    const NumberFormat comma{','};
+    const TableGrid grid =
+        makeTableGrid({{"2,07"}, {"25"}, {"5750"}, {"23;x"}, true}, kDefaultMaxTableCells, comma);
+    std::ostringstream out;
+    writeTable(out, grid, {&kSpeedUnits[0], &kSpeedUnits[1]}, TableFormat::csv, comma, {}, ';');
+    // 23 * 2.54 * 60 * 5750 / 2.07 / 100000 * 0.75 = 73.02 (73.025 held as 73.0249...),
+    // and 4.2 for the cup; "x" stops the conversion, so all four are the defaults:
+    // 19 * 2.54 * 60 * 1000 / 2 / 100000 = 14.48, and 4.2.
+    EXPECT_EQ(out.str(), "pitch;gear;rpm;slip;cup;kmh;mph;warning;error\n"
+                         "23;2,07;5750;25;true;77,22;47,99;;\n"
+                         "x;2,07;5750;25;true;18,68;11,61;Bitte Komma benutzen und keine "
+                         "buchstaben!! / Use commas and do not use letters;\n");
+}
+
 // The cell with letters runs on the defaults: marked, with the footnote
 // under its block; each cell is reported once although text is written in
 // two passes.

@@ -54,13 +54,27 @@ def fail(text):
     sys.exit(1)
 
 
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this test
+
+
+def skip(text):
+    """A build without node or network (a Debian buildd) has no server to test against."""
+    print("SKIPPED: " + text, flush=True)
+    sys.exit(SKIPPED)
+
+
+# What npm reports when the registry cannot be reached at all.
+NETWORK_ERRORS = ("ENOTFOUND", "EAI_AGAIN", "ECONNREFUSED", "ENETUNREACH", "EHOSTUNREACH",
+                  "ETIMEDOUT", "ECONNRESET")
+
+
 # ---------------------------------------------------------------- server
 
 def install_server(build_dir):
     """npm ci from the committed lock, once per lock file."""
     node, npm = shutil.which("node"), shutil.which("npm")
     if not node or not npm:
-        fail("the Signal K server cannot be installed: node and npm are missing "
+        skip("the Signal K server cannot be installed: node and npm are missing "
              "(scripts/setup.sh installs nodejs and npm)")
     target = os.path.join(build_dir, "signalk")
     os.makedirs(target, exist_ok=True)
@@ -74,6 +88,9 @@ def install_server(build_dir):
         shutil.copy(os.path.join(HERE, "signalk", name), target)
     done = subprocess.run([npm, "ci", "--no-audit", "--no-fund", "--ignore-scripts"],
                           cwd=target, capture_output=True, text=True)
+    if done.returncode != 0 and any(code in done.stderr for code in NETWORK_ERRORS):
+        skip("the Signal K server cannot be downloaded, the npm registry is out of reach:\n%s" %
+             done.stderr[-1000:])
     if done.returncode != 0 or not os.path.exists(server):
         fail("the Signal K server cannot be installed (npm ci in %s):\n%s" %
              (target, done.stderr[-2000:]))
