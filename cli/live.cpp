@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
 
+#include "cli/printable.h"
 #include "live/lines.h"
 #if VELKARO_LIVE_NETWORK
 #include "cli/signalk_access.h"
@@ -90,7 +91,7 @@ std::string readToken(const Arguments& args) {
     return env ? env : "";
 }
 
-LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
+LiveOptions parseLive(const Arguments& args, const NumberFormat& format, std::ostream& err) {
     if (args.positional.empty()) {
         throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or "
                          "file:PATH)");
@@ -135,7 +136,11 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
     }
 #if VELKARO_LIVE_NETWORK
     if (options.publish && options.token.empty()) {
-        if (const auto stored = storedAccess(accessFilePath(), accessServerKey(options.address))) {
+        const auto warn = [&](const std::string& warning) {
+            err << "velkaro-cli live: " << printable(warning) << "\n";
+        };
+        if (const auto stored =
+                storedAccess(accessFilePath(), accessServerKey(options.address), warn)) {
             options.token = stored->token;
         }
     }
@@ -402,7 +407,7 @@ int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out
     if (args.has("request-access")) {
         return requestAccess(args, format, out, err);
     }
-    const LiveOptions options = parseLive(args, format);
+    const LiveOptions options = parseLive(args, format, err);
     const bool file = options.address.kind == SourceAddress::Kind::file;
     Printer printer(options.output, format, out, !file || options.realtime);
     return file ? runFile(options, printer, err)
