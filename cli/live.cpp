@@ -10,10 +10,14 @@
 #include "live/session.h"
 #include "live/source_address.h"
 #include "platform/exceptions.h"
+#include "platform/system.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -298,9 +302,21 @@ void summary(const LiveStream& stream, std::ostream& err) {
 }
 
 int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
-    std::ifstream file(options.address.path, std::ios::binary);
-    if (!file) {
-        err << "velkaro-cli live: cannot open " << options.address.path << "\n";
+    // A folder opens as a stream that reads nothing: it is refused as the
+    // system refuses to read it.
+    const auto path = pathFromUtf8(options.address.path);
+    std::error_code unknown;
+    errno = 0;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(path, unknown)) {
+        file.open(path, std::ios::binary);
+    }
+    if (!file.is_open()) {
+        const int error = std::filesystem::is_directory(path, unknown) ? EISDIR
+                          : errno                                      ? errno
+                                                                       : ENOENT;
+        err << "velkaro-cli live: cannot open " << printable(options.address.path) << ": "
+            << std::strerror(error) << "\n";
         return 3;
     }
     std::string chunk(64 * 1024, '\0');
@@ -343,6 +359,11 @@ int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
         chunk.resize(64 * 1024);
         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         chunk.resize(static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        err << "velkaro-cli live: cannot read " << printable(options.address.path) << ": "
+            << std::strerror(errno ? errno : EIO) << "\n";
+        return 3;
     }
     if (!done) {
         splitter.finish(onLine, stream.session().drops());

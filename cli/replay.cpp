@@ -55,6 +55,8 @@ LineRead readLine(std::istream& in, std::string& line) {
             }
             line += static_cast<char>(c);
         }
+    } catch (const std::bad_alloc&) {
+        throw; // no fault of the input: the program ends with "out of memory"
     } catch (...) {
         // A read error, as the stream itself would take it.
         in.setstate(std::ios::badbit);
@@ -189,6 +191,8 @@ std::optional<std::string> choose(Program& program, const Step& step, const Warn
         if (failure) {
             return errorBoxText(*failure);
         }
+    } catch (const std::bad_alloc&) {
+        throw; // not the window's error box: the program ends with "out of memory"
     } catch (const std::exception& e) {
         return errorBoxText(e.what());
     }
