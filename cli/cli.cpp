@@ -28,9 +28,14 @@ int runCommandLine(const std::vector<std::string>& argv, std::istream& in, std::
         if (!command && !args.command.empty()) {
             throw UsageError("unknown command " + args.command);
         }
-        if (args.help || !command) {
+        if (args.help) {
             out << (command ? command->help : kGeneralHelp);
-            return args.help ? 0 : 2;
+            return 0;
+        }
+        if (!command) {
+            // A mistake, not a question: the usage goes with the errors.
+            err << kGeneralHelp;
+            return 2;
         }
         const NumberFormat format{args.separator.value_or(decimalSeparatorFromEnvironment())};
         checkOptions(args, command->options);

@@ -17,6 +17,10 @@ int runReplayCommand(const Arguments& args, const NumberFormat& format, std::ist
     if (args.positional.empty()) {
         return runReplay(in, out, err, format);
     }
+    if (args.positional[0].empty()) {
+        err << "velkaro-cli replay: the file name is empty\n";
+        return 2;
+    }
     errno = 0;
     std::ifstream file(pathFromUtf8(args.positional[0]));
     if (!file) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
 
+#include "cli/printable.h"
 #include "live/lines.h"
 #if VELKARO_LIVE_NETWORK
 #include "cli/signalk_access.h"
@@ -11,9 +12,12 @@
 #include "platform/exceptions.h"
 #include "platform/system.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -91,7 +95,7 @@ std::string readToken(const Arguments& args) {
     return env ? env : "";
 }
 
-LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
+LiveOptions parseLive(const Arguments& args, const NumberFormat& format, std::ostream& err) {
     if (args.positional.empty()) {
         throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or "
                          "file:PATH)");
@@ -136,7 +140,11 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
     }
 #if VELKARO_LIVE_NETWORK
     if (options.publish && options.token.empty()) {
-        if (const auto stored = storedAccess(accessFilePath(), accessServerKey(options.address))) {
+        const auto warn = [&](const std::string& warning) {
+            err << "velkaro-cli live: " << printable(warning) << "\n";
+        };
+        if (const auto stored =
+                storedAccess(accessFilePath(), accessServerKey(options.address), warn)) {
             options.token = stored->token;
         }
     }
@@ -294,9 +302,21 @@ void summary(const LiveStream& stream, std::ostream& err) {
 }
 
 int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
-    std::ifstream file(pathFromUtf8(options.address.path), std::ios::binary);
-    if (!file) {
-        err << "velkaro-cli live: cannot open " << options.address.path << "\n";
+    // A folder opens as a stream that reads nothing: it is refused as the
+    // system refuses to read it.
+    const auto path = pathFromUtf8(options.address.path);
+    std::error_code unknown;
+    errno = 0;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(path, unknown)) {
+        file.open(path, std::ios::binary);
+    }
+    if (!file.is_open()) {
+        const int error = std::filesystem::is_directory(path, unknown) ? EISDIR
+                          : errno                                      ? errno
+                                                                       : ENOENT;
+        err << "velkaro-cli live: cannot open " << printable(options.address.path) << ": "
+            << std::strerror(error) << "\n";
         return 3;
     }
     std::string chunk(64 * 1024, '\0');
@@ -339,6 +359,11 @@ int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
         chunk.resize(64 * 1024);
         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         chunk.resize(static_cast<std::size_t>(file.gcount()));
+    }
+    if (file.bad()) {
+        err << "velkaro-cli live: cannot read " << printable(options.address.path) << ": "
+            << std::strerror(errno ? errno : EIO) << "\n";
+        return 3;
     }
     if (!done) {
         splitter.finish(onLine, stream.session().drops());
@@ -403,7 +428,7 @@ int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out
     if (args.has("request-access")) {
         return requestAccess(args, format, out, err);
     }
-    const LiveOptions options = parseLive(args, format);
+    const LiveOptions options = parseLive(args, format, err);
     const bool file = options.address.kind == SourceAddress::Kind::file;
     Printer printer(options.output, format, out, !file || options.realtime);
     return file ? runFile(options, printer, err)

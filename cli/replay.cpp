@@ -7,11 +7,13 @@
 #include "commands/window_texts.h"
 #include "platform/exceptions.h"
 #include "platform/file_name.h"
+#include "platform/json_depth.h"
 
 #include <nlohmann/json.hpp>
 
 #include <istream>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -32,11 +34,10 @@ struct Malformed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The longest line and the deepest nesting taken. A step needs two levels
-// and a few hundred bytes; the bounds keep an endless line or a line of "["
-// from taking the memory.
+// The longest line taken. A step needs a few hundred bytes; the bound keeps
+// an endless line from taking the memory (the nesting is bounded as in every
+// JSON read, see platform/json_depth.h).
 constexpr std::size_t kMaxLine = std::size_t{1} << 20;
-constexpr int kMaxDepth = 16;
 
 enum class LineRead { line, end, tooLong };
 
@@ -54,6 +55,8 @@ LineRead readLine(std::istream& in, std::string& line) {
             }
             line += static_cast<char>(c);
         }
+    } catch (const std::bad_alloc&) {
+        throw; // no fault of the input: the program ends with "out of memory"
     } catch (...) {
         // A read error, as the stream itself would take it.
         in.setstate(std::ios::badbit);
@@ -61,27 +64,6 @@ LineRead readLine(std::istream& in, std::string& line) {
     }
     in.setstate(std::ios::eofbit);
     return line.empty() ? LineRead::end : LineRead::line;
-}
-
-// Refuses nesting beyond kMaxDepth before the JSON reader builds any of it.
-void checkDepth(const std::string& line) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inString) {
-            i += c == '\\';
-            inString = c != '"';
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) {
-                throw Malformed("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
 }
 
 struct Program {
@@ -113,7 +95,9 @@ Step parseStep(const std::string& line) {
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
         throw Malformed("a NUL byte at column " + std::to_string(nul + 1));
     }
-    checkDepth(line);
+    if (jsonNestsDeeper(line)) {
+        throw Malformed("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
     json value;
     try {
         value = json::parse(line);
@@ -207,6 +191,8 @@ std::optional<std::string> choose(Program& program, const Step& step, const Warn
         if (failure) {
             return errorBoxText(*failure);
         }
+    } catch (const std::bad_alloc&) {
+        throw; // not the window's error box: the program ends with "out of memory"
     } catch (const std::exception& e) {
         return errorBoxText(e.what());
     }

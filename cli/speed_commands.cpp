@@ -78,7 +78,10 @@ int runSlipOfMean(const std::vector<std::string>& runs, WindowTexts texts,
         if (const auto failure = runSlipCommand(run, runTexts, reporter.warn(), format)) {
             return failed(failure);
         }
-        out << "run " << i + 1 << std::string(i + 1 < 10 ? 8 : 7, ' ') << runTexts.Edit5
+        // In the column of the labels above, 13 wide, up to run 99999999.
+        const std::string label = "run " + std::to_string(i + 1);
+        out << label << std::string(label.size() < 13 ? 13 - label.size() : 1, ' ')
+            << runTexts.Edit5
             << " km/h, real slip " << runTexts.StaticText5 << " %\n";
     }
     double mean = 0;

@@ -236,9 +236,17 @@ class TextWriter : public BlockWriter {
     }
 };
 
+// A table row is one line: a line break inside an item is written as <br>,
+// which GitHub's and most other renderers show as one.
 std::string markdownEscaped(const std::string& text) {
     std::string escaped;
-    for (const char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\r' || ch == '\n') {
+            i += ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            escaped += "<br>";
+            continue;
+        }
         if (ch == '|') {
             escaped += '\\';
         }

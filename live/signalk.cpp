@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/signalk.h"
 
+#include "platform/json_depth.h"
 #include "platform/numtext.h"
 
 #include <nlohmann/json.hpp>
@@ -333,6 +334,11 @@ void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, 
     // character or a broken sequence is refused before it.
     if (!isCleanUtf8(line)) {
         drops.add(Drop::invalidUtf8);
+        return;
+    }
+    // A delta needs six levels; deeper is no delta, however valid its JSON.
+    if (jsonNestsDeeper(line)) {
+        drops.add(Drop::notADelta);
         return;
     }
     Delta message;

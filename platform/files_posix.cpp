@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -13,6 +15,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace velkaro {
 
@@ -301,22 +304,95 @@ void keepOwnerAndMode(int fd, const struct stat* replaced) {
     }
 }
 
+// "user skipper (1000)", or "user 1000" without a name.
+std::string userName(uid_t user) {
+    std::vector<char> buffer(4096);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        return "user " + std::string(found->pw_name) + " (" + std::to_string(user) + ")";
+    }
+    return "user " + std::to_string(user);
+}
+
+// The kernel's protected-symlinks rule, kept here since the save reads links
+// itself: in a folder that everyone may write and only owners may clean up
+// (/tmp), a link is followed only when it is the saver's own or the folder
+// owner's. Any other user could aim it at a file of the saver's.
+void mayFollow(const std::filesystem::path& link, const std::filesystem::path& folder,
+               const struct stat& linkInfo) {
+    struct stat folderInfo {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0 ||
+        (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) ||
+        linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folderInfo.st_uid) {
+        return;
+    }
+    throw FileFailure(FileStep::create, "the link " + link.string() + " belongs to " +
+                                            userName(linkInfo.st_uid) +
+                                            ", and another user's link in a shared folder "
+                                            "is not followed");
+}
+
 } // namespace
 
 std::string followFinalLink(const std::string& path) {
     namespace fs = std::filesystem;
-    fs::path current(path);
-    // The system's own limit for links in one path (Linux: 40).
-    for (int links = 0; links <= 40; ++links) {
-        std::error_code notALink;
-        const fs::path next = fs::read_symlink(current, notALink);
-        if (notALink) {
-            return current.string();
-        }
-        current =
-            next.is_absolute() || !current.has_parent_path() ? next : current.parent_path() / next;
+    // The path is walked here name by name, as the system would walk it, so
+    // that every link on the way meets the rule in mayFollow(). `done` holds
+    // no link: relative to the working folder, or absolute.
+    std::deque<std::string> pending;
+    for (const fs::path& part : fs::path(path).relative_path()) {
+        pending.push_back(part.string());
     }
-    fail(FileStep::create, ELOOP);
+    fs::path done = fs::path(path).root_path();
+    // The system's own limit for links in one path (Linux: 40).
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string name = std::move(pending.front());
+        pending.pop_front();
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            // As the system: no way back out of a file or a missing name.
+            struct stat folder {};
+            if (!done.empty() && ::stat(done.c_str(), &folder) != 0) {
+                fail(FileStep::create, errno);
+            }
+            if (!done.empty() && !S_ISDIR(folder.st_mode)) {
+                fail(FileStep::create, ENOTDIR);
+            }
+            done = done.empty() || done.filename() == ".." ? done / ".." : done.parent_path();
+            continue;
+        }
+        const fs::path next = done / name;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > 40) {
+            fail(FileStep::create, ELOOP);
+        }
+        mayFollow(next, done, info);
+        std::error_code unreadable;
+        const fs::path target = fs::read_symlink(next, unreadable);
+        if (unreadable) {
+            fail(FileStep::create, unreadable.value());
+        }
+        std::vector<std::string> parts;
+        for (const fs::path& part : target.relative_path()) {
+            parts.push_back(part.string());
+        }
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+        if (target.is_absolute()) {
+            done = target.root_path();
+        }
+    }
+    if (links == 0) {
+        return path;
+    }
+    return done.empty() ? std::string(".") : done.string();
 }
 
 ReplaceWay replaceFileContent(const std::string& path, std::string_view bytes,
@@ -377,6 +453,15 @@ ReplaceWay replaceFileContent(const std::string& path, std::string_view bytes,
                 temporary = linkUnnamedUnderTemporaryName(fd.get(), folder.get());
             }
             if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
+                // A sticky folder (/tmp) lets no one but its owner replace
+                // another user's file, even one they may write: such a
+                // file is written over in place, as in a read-only folder.
+                if (errno == EPERM && exists) {
+                    ::unlinkat(folder.get(), temporary.c_str(), 0);
+                    temporary.clear();
+                    writeInPlace(path, bytes);
+                    return ReplaceWay::inPlace;
+                }
                 fail(FileStep::write, errno);
             }
         }

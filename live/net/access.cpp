@@ -2,6 +2,7 @@
 #include "live/net/access.h"
 
 #include "live/net/tls.h"
+#include "platform/json_depth.h"
 
 #include <utility> // boost/asio/awaitable.hpp uses std::exchange without it
 
@@ -84,7 +85,11 @@ class Http {
         parser.body_limit(kLongestReply);
         co_await http::async_read(stream, buffer, parser, use_awaitable);
         const auto& response = parser.get();
-        co_return HttpReply{response.result_int(), json::parse(response.body(), nullptr, false)};
+        // A reply nested too deep is taken as one that is no JSON.
+        co_return HttpReply{response.result_int(),
+                            jsonNestsDeeper(response.body())
+                                ? json(json::value_t::discarded)
+                                : json::parse(response.body(), nullptr, false)};
     }
 
     asio::io_context& io_;

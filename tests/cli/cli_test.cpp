@@ -226,6 +226,17 @@ TEST(Table, CsvSeparatorSemicolonLeavesDecimalCommasBare) {
                        "21\t2\t5500\t10\tfalse\t42.77\t\t\n");
 }
 
+// A line break inside an item would end the table's row.
+TEST(Table, MarkdownItemsKeepTheirRowOnOneLine) {
+    const Outcome run = cli({"table", "--pitch", "2\n1,2\r\n2", "--rpm", "5500\n", "--unit", "kmh",
+                             "--format", "markdown"});
+    const auto lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines[2], "| rpm \\ pitch | 2<br>1 | 2<br>2 |");
+    EXPECT_EQ(lines[4].rfind("| 5500<br> | ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines.size(), 7u) << run.out; // title, blank, head, rule, row, blank, note
+}
+
 TEST(Slip, TwoWayRunsGiveTheSlipOfTheMean) {
     // Runs at v - c and v + c with an exact mean v; the slips of v are the
     // worked examples (theoretical speed 88.011, or 92.211 with cup).
@@ -267,6 +278,23 @@ TEST(Slip, TwoWayRunsGiveTheSlipOfTheMean) {
                                            alone[4].substr(13))
                 << row.why;
         }
+    }
+}
+
+// From run 100 on the label is wider, and the speeds stay in one column.
+TEST(Slip, ManyRunsKeepTheirColumn) {
+    std::vector<std::string> args = {"slip", "--pitch", "21", "--gear", "2", "--rpm", "5500"};
+    for (int i = 0; i < 120; ++i) {
+        args.insert(args.end(), {"--gps", "40"});
+    }
+    const Outcome run = cli(args);
+    EXPECT_EQ(run.status, 0);
+    const auto lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u + 120u + 2u);
+    for (const std::size_t n : {1u, 9u, 10u, 99u, 100u, 120u}) {
+        EXPECT_EQ(lines[2 + n], "run " + std::to_string(n) +
+                                    std::string(9 - std::to_string(n).size(), ' ') +
+                                    "40 km/h, real slip 54.55 %");
     }
 }
 
@@ -417,7 +445,7 @@ TEST(Options, ControlCharactersInEchoedInputAreEscaped) {
         {{"replay", "\xC2\x9B"
                     "5m"},
          "velkaro-cli replay: cannot open \\u009b5m: No such file or directory\n"},
-        {{"replay", ""}, "velkaro-cli replay: cannot open : No such file or directory\n"},
+        {{"replay", ""}, "velkaro-cli replay: the file name is empty\n"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
@@ -441,6 +469,46 @@ TEST(Options, OutOfMemoryIsOneLineAndExitOne) {
     std::ostringstream err;
     EXPECT_EQ(runCli({"speed", "--pitch", "21"}, in, out, err), 1);
     EXPECT_EQ(err.str(), "velkaro-cli: out of memory\n");
+}
+
+// Input whose reading fails the way memory running out does.
+class OutOfMemoryInput : public std::streambuf {
+  protected:
+    int_type underflow() override { throw std::bad_alloc(); }
+};
+
+TEST(Options, OutOfMemoryReadingReplayInputIsOneLineAndExitOne) {
+    OutOfMemoryInput buffer;
+    std::istream in(&buffer);
+    std::ostringstream out, err;
+    EXPECT_EQ(runCli({"replay"}, in, out, err), 1);
+    EXPECT_EQ(err.str(), "velkaro-cli: out of memory\n");
+}
+
+// A live recording that cannot be read: exit 3 and the system's reason.
+TEST(Options, AnUnreadableLiveFileExits3WithTheReason) {
+    const std::string folder = ::testing::TempDir();
+    const struct {
+        std::string path;
+        const char* reason;
+    } rows[] = {
+        {folder, "Is a directory"},
+        {folder + "/velkaro-missing/run.nmea", "No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        const Outcome run = cli({"live", "file:" + row.path, "--pitch", "21", "--gear", "2"});
+        EXPECT_EQ(run.status, 3) << row.path;
+        EXPECT_EQ(run.out, "") << row.path;
+        EXPECT_EQ(run.err, "velkaro-cli live: cannot open " + row.path + ": " + row.reason + "\n");
+    }
+}
+
+TEST(Help, NoCommandIsAMistakeWithTheUsageOnStandardError) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runCli({}, in, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str().rfind("Usage: velkaro-cli ", 0), 0u) << err.str();
 }
 
 TEST(Help, EachCommandHasItsOwn) {

@@ -33,7 +33,7 @@ ALLOWED = {
             "resources", "windows", "planner"],
     "cli": ["platform", "calc", "datafile", "commands", "live", "live/net"],
     "bench": ["platform", "platform/qt", "calc", "commands", "live", "planner"],
-    "fuzz": ["platform", "datafile"],
+    "fuzz": ["platform", "datafile", "live"],
 }
 # tests/X may use what X may use, X itself and the shared helpers; a few
 # suites also hold one layer against another.

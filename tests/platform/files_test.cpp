@@ -105,6 +105,104 @@ TEST_F(Files, AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched) {
     }
 }
 
+// A link in a folder that everyone may write (/tmp) is followed only when it
+// is the saver's own or the folder owner's, as the kernel's protected-symlinks
+// rule has it, since the save reads links itself; elsewhere links are followed.
+// A refusal names the link and its owner and leaves every file as it was.
+TEST_F(Files, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make links of other users";
+    }
+    const uid_t saver = testUser();
+    const uid_t other = saver - 1; // a third user, who planted the links
+    fs::create_directory(path("shared"));
+    fs::permissions(path("shared"), fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(path("home"));
+    ::chown(path("home").c_str(), saver, saver);
+    write(path("home/thesis.txt"), "thesis");
+    ::chown(path("home/thesis.txt").c_str(), saver, saver);
+
+    struct Row {
+        const char* why;
+        const char* link;
+        std::string target;
+        uid_t owner;
+        const char* saved; // the path the save goes to, relative to the folder
+        const char* written; // the file that gets the bytes, or nullptr: refused
+    } rows[] = {
+        {"another user's link in a sticky folder", "shared/boat.pmd", path("home/thesis.txt"),
+         other, "shared/boat.pmd", nullptr},
+        {"another user's dangling link creates nothing", "shared/dangling.pmd",
+         path("home/.profile"), other, "shared/dangling.pmd", nullptr},
+        {"another user's link as a folder on the way", "shared/dir", path("home"), other,
+         "shared/dir/thesis.txt", nullptr},
+        {"another user's relative link", "shared/relative.pmd", "../home/thesis.txt", other,
+         "shared/relative.pmd", nullptr},
+        {"the saver's own link", "shared/own.pmd", path("home/thesis.txt"), saver,
+         "shared/own.pmd", "home/thesis.txt"},
+        {"the folder owner's link", "shared/roots.pmd", path("home/thesis.txt"), 0,
+         "shared/roots.pmd", "home/thesis.txt"},
+        {"another user's link in the saver's own folder", "home/link.pmd", "thesis.txt", other,
+         "home/link.pmd", "home/thesis.txt"},
+    };
+    for (const Row& row : rows) {
+        fs::create_symlink(row.target, path(row.link));
+        ::lchown(path(row.link).c_str(), row.owner, row.owner);
+        write(path("home/thesis.txt"), "thesis");
+        const auto before = inventory();
+        const std::string refusal = "the link " + path(row.link) + " belongs to user " +
+                                    std::to_string(other) +
+                                    ", and another user's link in a shared folder is not followed";
+        const int result = runAsTestUser([&] {
+            try {
+                replaceFileContent(followFinalLink(path(row.saved)), "saved");
+                return 0;
+            } catch (const FileFailure& e) {
+                return e.step() == FileStep::create && e.what() == refusal ? 1 : 2;
+            }
+        });
+        EXPECT_EQ(result, row.written ? 0 : 1) << row.why << " (2: another failure)";
+        EXPECT_EQ(read(path("home/thesis.txt")),
+                  row.written && std::string(row.written) == "home/thesis.txt" ? "saved" : "thesis")
+            << row.why;
+        EXPECT_FALSE(fs::exists(path("home/.profile"))) << row.why;
+        if (!row.written) {
+            EXPECT_EQ(inventory(), before) << row.why;
+        }
+        fs::remove(path(row.link));
+    }
+}
+
+// A sticky folder refuses to let anyone but the owner replace a file, even
+// one that others may write: the save goes in place, as in a read-only
+// folder, and the file keeps its owner.
+TEST_F(Files, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make files of a second user";
+    }
+    const uid_t other = testUser() - 1;
+    fs::permissions(folder_, fs::perms::all | fs::perms::sticky_bit);
+    write(path("boat.pmd"), "old bytes, longer than the new");
+    ::chown(path("boat.pmd").c_str(), other, other);
+    ::chmod(path("boat.pmd").c_str(), 0666);
+    for (const ReplaceOptions& options : {ReplaceOptions{}, kWithoutUnnamedFiles}) {
+        const int result = runAsTestUser([&] {
+            try {
+                return replaceFileContent(path("boat.pmd"), "new", options) ==
+                               ReplaceWay::inPlace
+                           ? 0
+                           : 1;
+            } catch (const FileFailure&) {
+                return 2;
+            }
+        });
+        EXPECT_EQ(result, 0) << "1: replaced, 2: refused";
+        EXPECT_EQ(inventory(), (std::map<std::string, std::string>{
+                                   {"boat.pmd", std::to_string(other) + " new"}}));
+        write(path("boat.pmd"), "old bytes, longer than the new");
+    }
+}
+
 // A leftover is removed only when no running save holds it.
 TEST_F(Files, ALeftoverIsRemovedUnlessARunningSaveHoldsIt) {
     write(path(".velkaro-1111111111111111"), "left by a kill");
