@@ -64,6 +64,7 @@ inline const char* const kYes = QT_TRANSLATE_NOOP("Planner", "ja");
 inline const char* const kNo = QT_TRANSLATE_NOOP("Planner", "nein");
 inline const char* const kRecommendedMark = QT_TRANSLATE_NOOP("Planner", "empfohlen");
 inline const char* const kCandidates = QT_TRANSLATE_NOOP("Planner", "Steigungen");
+inline const char* const kWarning = QT_TRANSLATE_NOOP("Planner", "Warnung");
 inline const char* const kRules = QT_TRANSLATE_NOOP(
     "Planner", "Verhältnis: Drehzahl × Steigung jetzt / Steigung neu. Faustregel: etwa 250 U/min "
                "je Zoll mehr Steigung (mit Cup 200). Beide gelten für dasselbe Propellermodell "
@@ -171,6 +172,10 @@ AdviseTab::AdviseTab(const Context& context, std::function<std::optional<TakenRu
     warning = new QLabel(this);
     warning->setPalette(red);
     warning->setWordWrap(true);
+    // A screen reader names each line and reads what it says as its description.
+    slip->setAccessibleName(text(t::kSlip));
+    recommended->setAccessibleName(text(t::kColMark));
+    warning->setAccessibleName(text(t::kWarning));
     for (QLabel* label : {problem, slip, recommended, warning}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }

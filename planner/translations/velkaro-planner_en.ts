@@ -519,5 +519,9 @@
         <source>Verhältnis: Drehzahl × Steigung jetzt / Steigung neu. Faustregel: etwa 250 U/min je Zoll mehr Steigung (mit Cup 200). Beide gelten für dasselbe Propellermodell mit demselben Durchmesser, bei Beladung und Trimm wie gemessen.</source>
         <translation>Pitch ratio: rpm × pitch now / new pitch. Rule of thumb: about 250 rpm per inch more pitch (200 with a cup). Both hold for the same propeller model and diameter, with the load and trim as measured.</translation>
     </message>
+    <message>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 </TS>

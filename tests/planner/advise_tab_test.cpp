@@ -179,6 +179,7 @@ void AdviseTabTest::sameNumbersAsTheCli() {
     QCOMPARE(csv.status, warning.isEmpty() ? 0 : 1);
     QVERIFY2(csv.err.contains(warning), qPrintable(csv.err));
     QCOMPARE(tab->warning->text().isEmpty(), warning.isEmpty());
+    QCOMPARE(tab->warning->accessibleDescription(), tab->warning->text());
     const QStringList lines = csv.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size() - 1, tab->candidates->rowCount());
     QVERIFY(tab->candidates->rowCount() > 0);
