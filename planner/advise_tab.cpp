@@ -226,18 +226,23 @@ void AdviseTab::rememberBand() {
 }
 
 // The run's engine speed and its mean GPS speed (a one-way run is its own
-// mean), with the setup it was driven with.
+// mean), with the setup it was driven with. The speed as measured or as the
+// mean was computed, not as shown to two decimals, so that the slip here is
+// the run's slip in "Messfahrten".
 void AdviseTab::take(const TakenRun& taken) {
     const RunResults results = measureRun(taken.setup, taken.run, context_.format);
-    if (results.problem || results.mean.empty()) {
+    if (results.problem || !results.meanKmh) {
         showProblem(text(t::kRunUnusable));
         return;
     }
+    const std::string speed = taken.run.gpsBack.empty()
+                                  ? taken.run.gpsOut
+                                  : FloatToStr(*results.meanKmh, context_.format);
     const QSignalBlocker blockCup(cupped);
     for (auto [field, value] : {std::pair{pitch, taken.setup.pitch},
                                 {gearRatio, taken.setup.gearRatio},
                                 {engineRpm, taken.run.engineRpm},
-                                {gps, results.mean}}) {
+                                {gps, speed}}) {
         const QSignalBlocker block(field);
         field->setText(fromUtf8(value));
     }

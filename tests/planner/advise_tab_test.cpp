@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/advise_tab.h"
+#include "planner/live_tab.h"
 #include "planner/planner_window.h"
 #include "planner/runs_tab.h"
 #include "planner/solve_tab.h"
@@ -89,6 +90,7 @@ class AdviseTabTest : public QObject {
     void refusedInputIsMarkedAtTheField_data();
     void refusedInputIsMarkedAtTheField();
     void takesTheSelectedMeasuredRun();
+    void takesTheLastSteadyRunOfLive();
     void bandIsRemembered();
     void englishTexts();
 
@@ -276,10 +278,34 @@ void AdviseTabTest::takesTheSelectedMeasuredRun() {
     QTest::mouseClick(tab->takeFromRuns, Qt::LeftButton);
     QCOMPARE(tab->engineRpm->text(), QStringLiteral("5200"));
     QCOMPARE(tab->gps->text(), QStringLiteral("62"));
+    // The slip of the mean, as "Messfahrten" shows it.
+    const QString slipMean =
+        window->runsTab->runs->item(0, velkaro::planner::RunsTab::colSlipMean)->text();
+    QVERIFY(!slipMean.isEmpty());
+    QCOMPARE(tab->slip->text(), QStringLiteral("Gemessener Schlupf: %1 %").arg(slipMean));
     QCOMPARE(tab->problem->text(), QString());
     QVERIFY(tab->candidates->rowCount() > 0);
     QTest::mouseClick(tab->takeFromLive, Qt::LeftButton);
     QCOMPARE(tab->problem->text(), QStringLiteral("Kein Run in „Live“"));
+}
+
+// The recorded run-up's last steady run: 4999,9 rpm at 64,0 km/h, slip 20 %
+// with 21 in on 2:1, as "Live" and "Messfahrten" show it.
+void AdviseTabTest::takesTheLastSteadyRunOfLive() {
+    window->solveTab->pitch->setText(QStringLiteral("21"));
+    window->solveTab->gearRatio->setText(QStringLiteral("2"));
+    velkaro::planner::LiveTab* live = window->liveTab;
+    live->filePace = velkaro::planner::FilePace::fast;
+    live->source->setText(QStringLiteral("file:" VELKARO_RUN_UP));
+    QTest::mouseClick(live->connectButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!live->running(), 60000);
+    AdviseTab* tab = window->adviseTab;
+    QTest::mouseClick(tab->takeFromLive, Qt::LeftButton);
+    QCOMPARE(tab->problem->text(), QString());
+    QCOMPARE(tab->pitch->text(), QStringLiteral("21"));
+    QCOMPARE(tab->engineRpm->text(), QStringLiteral("4999,9010989011"));
+    QCOMPARE(tab->gps->text(), QStringLiteral("64,0075081318681"));
+    QCOMPARE(tab->slip->text(), QStringLiteral("Gemessener Schlupf: 20 %"));
 }
 
 void AdviseTabTest::bandIsRemembered() {
