@@ -19,6 +19,14 @@ inline constexpr Extended kMinutesPerHour(60.0);
 inline constexpr Extended kHundred(100.0); // percent
 inline constexpr Extended kCmPerKm(100000.0);
 
+// The propeller text's rule of thumb: each inch more pitch costs about 250
+// rpm at full throttle; a cupped propeller's about 200.
+inline constexpr Extended kRpmPerInchOfPitch(250.0);
+inline constexpr Extended kRpmPerInchOfPitchCupped(200.0);
+// Quarters of an rpm band, exact in every format.
+inline constexpr Extended kHalf(0.5);
+inline constexpr Extended kThreeQuarters(0.75);
+
 // What the speed command puts in place of a zero pitch, gear ratio and
 // engine speed.
 inline constexpr double kDefaultPitchInches = 19;

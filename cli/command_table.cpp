@@ -53,6 +53,8 @@ Commands:
                     gear ratios and slips.
   solve             Any one of pitch, gear ratio, engine speed, slip and speed
                     from the other four.
+  advise            Which pitch brings the engine into its rated rpm band at
+                    full throttle, from one measured run.
   live SOURCE       Live slip from the boat's instruments: a Signal K server,
                     NMEA 0183 over TCP or UDP, or a recording.
   replay [FILE]     Play JSON Lines of window steps from FILE (or standard
@@ -151,6 +153,41 @@ engine speed not above zero) is printed with a warning (exit 1). Without a
 speed, solve is the speed command.
 
   velkaro-cli solve --pitch 21 --gear 2 --rpm 5600 --kmh 72
+)"},
+        {"advise",
+         {{"pitch", "gear", "rpm", "gps", "band", "format"}, {"cup"}, 0},
+         &withoutInput<runAdvise>,
+         R"(Usage: velkaro-cli advise --pitch P --gear G --rpm RPM --gps KMH --band FROM:TO
+                          [--cup] [--format text|csv|json]
+
+Which pitch to buy. From one full-throttle run (the engine speed RPM and the
+GPS speed KMH with a propeller of pitch P on gear ratio G) and the engine's
+rated full-throttle band FROM:TO in rpm, prints the measured slip (what
+`velkaro-cli slip` gives) and, for each whole-inch pitch from 4 below to 4
+above P (above zero):
+
+  rpm by pitch ratio    RPM * P / pitch, as propeller shops reckon
+  rpm by rule of thumb  RPM less about 250 rpm per inch more pitch (200 with
+                        --cup), as the program's propeller text has it
+  in band               the rpm by pitch ratio lies within FROM to TO
+  km/h                  the speed command's speed at that rpm with the
+                        measured slip
+
+Recommended is the pitch whose rpm by pitch ratio lies in the upper half of
+the band and nearest its three-quarter point (on a tie the higher rpm); none
+when no pitch lands there. Both rules hold for the same propeller model and
+diameter, with the load and trim of the measured run. A measured rpm above
+the band (over-revving) or below it (lugging) is warned about on standard
+error (exit 1); in JSON the warning is also the "warning" member. A division
+by zero or an overflow gives the window's error text (exit 1).
+
+  --cup       the propeller has a cup: its bonus (4.2 km/h) counts in the
+              slip and the speeds, and the rule of thumb takes 200 rpm
+  --format F  text (default), csv or json (the columns pitch,
+              rpm_proportional, rpm_rule_of_thumb, in_band, speed_kmh,
+              recommended; JSON with "slip" and "warning")
+
+  velkaro-cli advise --pitch 21 --gear 2 --rpm 5600 --gps 72 --band 5000:6000
 )"},
         {"live",
          {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration", "count",

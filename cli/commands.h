@@ -24,10 +24,17 @@ int runTable(const Arguments& args, const NumberFormat& format, std::ostream& ou
              std::ostream& err);
 int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err);
+// Which whole-inch pitch brings the engine into its rated full-throttle band.
+int runAdvise(const Arguments& args, const NumberFormat& format, std::ostream& out,
+              std::ostream& err);
 // Live slip from a Signal K server, NMEA 0183 or a recording: exit 0 at the
 // end of a file or of --duration/--count, 3 when the source cannot be reached.
 int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out,
             std::ostream& err);
+
+// An option's number text; throws UsageError naming the option when it is no
+// number.
+double optionNumber(const std::string& option, const std::string& text, const NumberFormat& format);
 
 // One command of velkaro-cli: its name, what it takes, what runs it and its
 // help. The table drives the parsing, the option checks, the dispatch and

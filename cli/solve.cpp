@@ -11,17 +11,14 @@
 
 namespace velkaro {
 
-namespace {
-
-double number(const std::string& option, const std::string& text, const NumberFormat& format) {
+double optionNumber(const std::string& option, const std::string& text,
+                    const NumberFormat& format) {
     try {
         return StrToFloat(text, format);
     } catch (const EConvertError&) {
         throw UsageError("--" + option + " '" + text + "' is no number");
     }
 }
-
-} // namespace
 
 int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& out,
              std::ostream& err) {
@@ -56,7 +53,7 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
     SolveQuestion question;
     question.cupped = args.has("cup");
     question.unit = speeds[0]->unit;
-    question.speed = number(speeds[0]->option, *args.one(speeds[0]->option), format);
+    question.speed = optionNumber(speeds[0]->option, *args.one(speeds[0]->option), format);
     const std::array<double*, 4> fields = {&question.pitch, &question.gearRatio,
                                            &question.engineRpm, &question.slip};
     for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
@@ -64,7 +61,7 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
         if (&input == missing[0]) {
             question.unknown = input.quantity;
         } else {
-            *fields[i] = number(input.option, *args.one(input.option), format);
+            *fields[i] = optionNumber(input.option, *args.one(input.option), format);
         }
     }
 

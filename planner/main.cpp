@@ -26,6 +26,8 @@ int main(int argc, char* argv[]) {
         argc > 1 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    // Remembered inputs go to ~/.config/velkaro/, beside the CLI's token.
+    QApplication::setOrganizationName(QStringLiteral("velkaro"));
     QApplication::setApplicationName(QStringLiteral(VELKARO_DESKTOP_ID));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELKARO_DESKTOP_ID));
     QApplication::setFont(vclFont(QStringLiteral("MS Sans Serif"), 11));

@@ -2,6 +2,7 @@
 #include "planner/planner_window.h"
 
 #include "commands/file_commands.h"
+#include "planner/advise_tab.h"
 #include "planner/chart_tab.h"
 #include "planner/live_tab.h"
 #include "planner/runs_tab.h"
@@ -47,6 +48,10 @@ PlannerWindow::PlannerWindow(Dialogs& dialogs, NumberFormat format) : context_{d
         context_, [this] { return solveTab->runSetup(); }, tabs);
     tabs->addTab(runsTab, text(t::kRunsTab));
     tabs->addTab(liveTab, text(t::kLiveTab));
+    adviseTab = new AdviseTab(
+        context_, [this] { return selectedRun(*runsTab, solveTab->runSetup()); },
+        [this] { return lastSteadyRun(*liveTab, solveTab->runSetup(), context_.format); }, tabs);
+    tabs->addTab(adviseTab, text(AdviseTab::kTitle));
     layout->addWidget(tabs);
 
     tableTab->changed = [this] { updateChart(); };

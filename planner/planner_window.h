@@ -12,13 +12,14 @@ class QTabWidget;
 
 namespace velkaro::planner {
 
+class AdviseTab;
 class ChartTab;
 class LiveTab;
 class RunsTab;
 class SolveTab;
 class TableTab;
 
-// The planner's one window: a menu "Datei" and the five tabs.
+// The planner's one window: a menu "Datei" and the six tabs.
 class PlannerWindow final : public QWidget {
   public:
     PlannerWindow(Dialogs& dialogs, NumberFormat format);
@@ -33,6 +34,7 @@ class PlannerWindow final : public QWidget {
     SolveTab* solveTab;
     RunsTab* runsTab;
     LiveTab* liveTab;
+    AdviseTab* adviseTab;
 
     // "Datei > Öffnen…" and the file on the command line: fills pitch, gear
     // ratio, engine speed and slip (and a run with the GPS speed) from a

@@ -399,5 +399,129 @@
         <source>Live</source>
         <translation>Live</translation>
     </message>
+    <message>
+        <source>&amp;Propeller wählen</source>
+        <translation>Choose &amp;propeller</translation>
+    </message>
+    <message>
+        <source>Steigung (Zoll)</source>
+        <translation>Pitch (in)</translation>
+    </message>
+    <message>
+        <source>Drehzahl bei Vollgas (U/min)</source>
+        <translation>Full-throttle engine speed (rpm)</translation>
+    </message>
+    <message>
+        <source>GPS-Geschwindigkeit (km/h)</source>
+        <translation>GPS speed (km/h)</translation>
+    </message>
+    <message>
+        <source>Nenndrehzahl von (U/min)</source>
+        <translation>Rated band from (rpm)</translation>
+    </message>
+    <message>
+        <source>Nenndrehzahl bis (U/min)</source>
+        <translation>Rated band to (rpm)</translation>
+    </message>
+    <message>
+        <source>Aus Messfahrten</source>
+        <translation>From measured runs</translation>
+    </message>
+    <message>
+        <source>Aus Live (letzter Run)</source>
+        <translation>From Live (last run)</translation>
+    </message>
+    <message>
+        <source>Keine Messfahrt vorhanden</source>
+        <translation>There is no measured run</translation>
+    </message>
+    <message>
+        <source>Kein Run in „Live“</source>
+        <translation>No run in “Live”</translation>
+    </message>
+    <message>
+        <source>Die Messfahrt ergibt keine Geschwindigkeit</source>
+        <translation>The measured run gives no speed</translation>
+    </message>
+    <message>
+        <source>Gemessener Schlupf: %1 %</source>
+        <translation>Measured slip: %1 %</translation>
+    </message>
+    <message>
+        <source>Empfohlen: %1 Zoll</source>
+        <translation>Recommended: %1 in</translation>
+    </message>
+    <message>
+        <source>Keine Steigung bringt den Motor in die obere Hälfte seines Nenndrehzahlbands.</source>
+        <translation>No pitch brings the engine into the upper half of its rated band.</translation>
+    </message>
+    <message>
+        <source>Der Motor überdreht: Die gemessene Drehzahl liegt über dem Nenndrehzahlband. Eine größere Steigung senkt sie.</source>
+        <translation>The engine over-revs: the measured speed is above its rated band. A larger pitch brings it down.</translation>
+    </message>
+    <message>
+        <source>Der Motor ist überlastet: Die gemessene Drehzahl liegt unter dem Nenndrehzahlband, und das schadet ihm am meisten. Eine kleinere Steigung lässt ihn höher drehen.</source>
+        <translation>The engine is lugging: the measured speed is below its rated band, which harms it most. A smaller pitch lets it rev higher.</translation>
+    </message>
+    <message>
+        <source>Nenndrehzahl: „von“ muss über 0 und unter „bis“ liegen</source>
+        <translation>Rated band: “from” must be above 0 and below “to”</translation>
+    </message>
+    <message>
+        <source>Rechenfehler: Division durch null</source>
+        <translation>Arithmetic error: division by zero</translation>
+    </message>
+    <message>
+        <source>Rechenfehler: Überlauf</source>
+        <translation>Arithmetic error: overflow</translation>
+    </message>
+    <message>
+        <source>Rechenfehler: ungültige Operation</source>
+        <translation>Arithmetic error: invalid operation</translation>
+    </message>
+    <message>
+        <source>U/min nach Verhältnis</source>
+        <translation>rpm by pitch ratio</translation>
+    </message>
+    <message>
+        <source>U/min nach Faustregel</source>
+        <translation>rpm by rule of thumb</translation>
+    </message>
+    <message>
+        <source>Im Band</source>
+        <translation>In band</translation>
+    </message>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>Empfehlung</source>
+        <translation>Recommendation</translation>
+    </message>
+    <message>
+        <source>ja</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>nein</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>empfohlen</source>
+        <translation>recommended</translation>
+    </message>
+    <message>
+        <source>Steigungen</source>
+        <translation>Pitches</translation>
+    </message>
+    <message>
+        <source>Verhältnis: Drehzahl × Steigung jetzt / Steigung neu. Faustregel: etwa 250 U/min je Zoll mehr Steigung (mit Cup 200). Beide gelten für dasselbe Propellermodell mit demselben Durchmesser, bei Beladung und Trimm wie gemessen.</source>
+        <translation>Pitch ratio: rpm × pitch now / new pitch. Rule of thumb: about 250 rpm per inch more pitch (200 with a cup). Both hold for the same propeller model and diameter, with the load and trim as measured.</translation>
+    </message>
+    <message>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 </TS>

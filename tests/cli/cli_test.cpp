@@ -345,6 +345,97 @@ TEST(Solve, PrintsTheUnknownWithItsWarningOrFailure) {
     }
 }
 
+// 21 in at 5600 rpm and 72 km/h on 2:1: theoretical 3200.4 * 2800 / 100000 =
+// 89.6112, slip 17.6112 * 100 / 89.6112 = 19.65 %; 117600 / 20 = 5880 rpm is
+// the nearest to 5750 in the band's upper half.
+TEST(Advise, TextShowsTheMeasurementAndEveryCandidate) {
+    const Outcome run = cli({"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps",
+                             "72", "--band", "5000:6000"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "pitch        21 in\n"
+                       "gear ratio   2\n"
+                       "engine speed 5600 rpm\n"
+                       "GPS speed    72 km/h\n"
+                       "rated band   5000 to 6000 rpm\n"
+                       "real slip    19.65 %\n"
+                       "recommended  20 in\n"
+                       "\n"
+                       "pitch in  rpm by pitch ratio  rpm by rule of thumb  in band  km/h\n"
+                       "      17             6917.65                  6600       no    72\n"
+                       "      18             6533.33                  6350       no    72\n"
+                       "      19             6189.47                  6100       no    72\n"
+                       "      20                5880                  5850      yes    72  "
+                       "recommended\n"
+                       "      21                5600                  5600      yes    72\n"
+                       "      22             5345.45                  5350      yes    72\n"
+                       "      23             5113.04                  5100      yes    72\n"
+                       "      24                4900                  4850       no    72\n"
+                       "      25                4704                  4600       no    72\n");
+}
+
+// Over-revving and lugging are warnings (exit 1) in every format; JSON
+// carries the warning too. 19 in at 6400 rpm: 121600 / 21 = 5790.48.
+TEST(Advise, JsonCsvAndWarnings) {
+    const std::vector<std::string> over = {"advise", "--pitch", "19", "--gear", "2",        "--rpm",
+                                           "6400",   "--gps",   "70", "--band", "5000:6000"};
+    auto args = over;
+    args.insert(args.end(), {"--format", "json"});
+    const Outcome json = cli(args);
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(linesOf(json.err).size(), 1u);
+    EXPECT_NE(json.err.find("Warning: the engine runs above its rated band"), std::string::npos);
+    const auto answer = nlohmann::json::parse(json.out);
+    EXPECT_EQ(answer["slip"], 24.45);
+    EXPECT_NE(answer["warning"].get<std::string>().find("over-revving"), std::string::npos);
+    ASSERT_EQ(answer["candidates"].size(), 9u);
+    const auto& best = answer["candidates"][6];
+    EXPECT_EQ(best["pitch"], 21);
+    EXPECT_EQ(best["rpm_proportional"], 5790.48);
+    EXPECT_EQ(best["rpm_rule_of_thumb"], 5900);
+    EXPECT_EQ(best["in_band"], true);
+    EXPECT_EQ(best["speed_kmh"], 70);
+    EXPECT_EQ(best["recommended"], true);
+    // The members in the order of the columns.
+    EXPECT_EQ(
+        json.out.rfind(R"({"slip":24.45,"candidates":[{"pitch":15,"rpm_proportional":8106.67,)"
+                       R"("rpm_rule_of_thumb":7400.0,"in_band":false,"speed_kmh":70.0,)"
+                       R"("recommended":false},)",
+                       0),
+        0u)
+        << json.out;
+
+    args = over;
+    args[6] = "4600";
+    args.insert(args.end(), {"--format", "csv", "--cup"});
+    const Outcome csv = cli(args, ',');
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err.find("Warning: the engine stays below its rated band at full throttle "
+                           "(lugging), which harms it most"),
+              std::string::npos);
+    const auto lines = linesOf(csv.out);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "pitch,rpm_proportional,rpm_rule_of_thumb,in_band,speed_kmh,recommended");
+    // 87400 / 15 = 5826.67; 4600 + 4 * 200 with the cup.
+    EXPECT_EQ(lines[1].rfind("15,\"5826,67\",5400,true,\"", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), ",true") << lines[1];
+
+    const Outcome none = cli({"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps",
+                              "72", "--band", "5300:5500", "--format", "json"});
+    EXPECT_EQ(nlohmann::json::parse(none.out)["candidates"][5]["in_band"], true);
+    for (const auto& candidate : nlohmann::json::parse(none.out)["candidates"]) {
+        EXPECT_EQ(candidate["recommended"], false);
+    }
+}
+
+TEST(Advise, DivisionByZeroIsTheWindowsErrorText) {
+    const Outcome run = cli({"advise", "--pitch", "21", "--gear", "0", "--rpm", "5600", "--gps",
+                             "72", "--band", "5000:6000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Floating point division by zero.\n");
+}
+
 TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
     const struct {
         std::vector<std::string> args;
@@ -397,6 +488,30 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         {{"live", "--request-access", "udp://:10110"}, "--request-access"},
         {{"live", "--request-access", "ws://boat:3000", "--pitch", "21"}, "--pitch"},
         {{"live", "--request-access", "ws://boat:3000", "--duration", "0"}, "--duration"},
+        {{"advise", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band", "5000:6000"},
+         "--pitch"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72"}, "--band"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "x", "--band",
+          "5000:6000"},
+         "--gps"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
+          "5000-6000"},
+         "--band"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
+          "5000:6000:7000"},
+         "--band"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
+          "6000:5000"},
+         "--band"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
+          "5000:x"},
+         "--band"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
+          "5000:6000", "--format", "markdown"},
+         "--format"},
+        {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
+          "5000:6000", "--slip", "10"},
+         "--slip"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
@@ -512,7 +627,7 @@ TEST(Help, NoCommandIsAMistakeWithTheUsageOnStandardError) {
 }
 
 TEST(Help, EachCommandHasItsOwn) {
-    for (const char* command : {"speed", "slip", "table", "solve", "replay"}) {
+    for (const char* command : {"speed", "slip", "table", "solve", "advise", "replay"}) {
         const Outcome run = cli({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("Usage: velkaro-cli ") + command, 0), 0u) << run.out;

@@ -157,6 +157,34 @@ def check_live(frame, recording):
     wait_for("disconnected", lambda: value("Status").startswith("Getrennt\n"))
 
 
+def check_advise(frame):
+    select_tab(frame, "Propeller wählen")
+    for name, value in (("Steigung (Zoll)", "19"), ("Untersetzung", "2"),
+                        ("Drehzahl bei Vollgas (U/min)", "6400"),
+                        ("GPS-Geschwindigkeit (km/h)", "70"),
+                        ("Nenndrehzahl von (U/min)", "5000"),
+                        ("Nenndrehzahl bis (U/min)", "6000")):
+        set_text(frame, name, value)
+
+    def said(name):
+        label = find(frame, "label", name)
+        return label.description if label else None
+
+    # 19 in at 6400 rpm: 21 in gives 121600 / 21 = 5790.48, nearest to 5750.
+    wait_for("the recommendation", lambda: said("Empfehlung") == "Empfohlen: 21 Zoll")
+    assert said("Warnung").startswith("Der Motor überdreht"), said("Warnung")
+    assert said("Schlupf") == "Gemessener Schlupf: 24.45 %", said("Schlupf")
+    table = wait_for("pitch table", lambda: find(frame, "table", "Steigungen")).queryTable()
+    assert table.nRows == 9, table.nRows
+    assert table.getAccessibleAt(6, 0).name == "21", table.getAccessibleAt(6, 0).name
+    assert table.getAccessibleAt(6, 5).name == "empfohlen", table.getAccessibleAt(6, 5).name
+    for name in ("Aus Messfahrten", "Aus Live (letzter Run)"):
+        assert find(frame, "push button", name) is not None, f"no '{name}'"
+    set_text(frame, "Untersetzung", "x")
+    wait_for("the reason", lambda: said("Hinweis") == "Untersetzung: keine Zahl")
+    wait_for("no table", lambda: table.nRows == 0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -198,7 +226,7 @@ def main():
             return None
 
         frame = wait_for("the planner over AT-SPI", planner_frame, seconds=30)
-        for check in (check_table, check_chart, check_solve, check_runs):
+        for check in (check_table, check_chart, check_solve, check_runs, check_advise):
             check(frame)
             print(f"ok: {check.__name__}")
         check_live(frame, args.recording)

@@ -484,7 +484,8 @@ void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
     for (int i = 0; i < english.tabs->count(); ++i) {
         tabs << english.tabs->tabText(i);
     }
-    QCOMPARE(tabs, (QStringList{"&Table", "&Chart", "&Solve", "&Measured runs", "L&ive"}));
+    QCOMPARE(tabs, (QStringList{"&Table", "&Chart", "&Solve", "&Measured runs", "L&ive",
+                                "Choose &propeller"}));
     QCOMPARE(english.tableTab->pitches->accessibleName(), QStringLiteral("Pitch"));
     QCOMPARE(english.solveTab->compute->accessibleName(), QStringLiteral("Compute"));
     QCOMPARE(english.liveTab->connectButton->accessibleName(), QStringLiteral("Connect"));
