@@ -98,7 +98,6 @@ void releaseQtStart() {
     }
 }
 
-
 QtRuntime::QtRuntime()
     : argc_(holdQtStart("velkaro", settingsGoNowhere())), application_(argc_, argv_) {
     releaseQtStart();
