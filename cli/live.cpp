@@ -95,7 +95,9 @@ std::string readToken(const Arguments& args) {
     return env ? env : "";
 }
 
-LiveOptions parseLive(const Arguments& args, const NumberFormat& format, std::ostream& err) {
+// `err` takes the token file's warnings, where the network is built in.
+LiveOptions parseLive(const Arguments& args, const NumberFormat& format,
+                      [[maybe_unused]] std::ostream& err) {
     if (args.positional.empty()) {
         throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or "
                          "file:PATH)");

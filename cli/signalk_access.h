@@ -14,8 +14,8 @@ namespace velkaro {
 // publishes; velkaro-cli names it as before.
 using live::accessFilePath;
 using live::accessServerKey;
-using live::StoredAccess;
 using live::storeAccess;
+using live::StoredAccess;
 using live::storedAccess;
 
 // velkaro-cli live --request-access SOURCE: asks the server for a token,

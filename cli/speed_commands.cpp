@@ -81,8 +81,7 @@ int runSlipOfMean(const std::vector<std::string>& runs, WindowTexts texts,
         // In the column of the labels above, 13 wide, up to run 99999999.
         const std::string label = "run " + std::to_string(i + 1);
         out << label << std::string(label.size() < 13 ? 13 - label.size() : 1, ' ')
-            << runTexts.Edit5
-            << " km/h, real slip " << runTexts.StaticText5 << " %\n";
+            << runTexts.Edit5 << " km/h, real slip " << runTexts.StaticText5 << " %\n";
     }
     double mean = 0;
     if (const MathFailure failure = meanSpeed(speeds, mean); failure != MathFailure::none) {

@@ -18,8 +18,7 @@ namespace velkaro::live {
 // gives them (state such as the last time or our vessel carries over), and
 // holds every reading to what the calculation after it takes: a number, not
 // below zero, of a known quantity.
-template <class Reader>
-int readLinesOf(const std::uint8_t* data, std::size_t size) {
+template <class Reader> int readLinesOf(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Reader reader;
     DropCounts drops;

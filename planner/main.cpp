@@ -3,6 +3,7 @@
 #include "planner/texts.h"
 #include "planner/translation.h"
 #include "platform/numtext.h"
+#include "platform/qt/application.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/style.h"
 #include "resources/resources.h"
@@ -14,18 +15,26 @@
 #include <QPixmap>
 #include <QTranslator>
 
+#include <cstring>
+#include <iostream>
 #include <optional>
 
 int main(int argc, char* argv[]) {
     using namespace velkaro;
+    // Answered without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "velkaro-planner " << VELKARO_VERSION << "\n";
+        return 0;
+    }
     // Read before Qt sets the process locale; the core gets it as a value.
     const NumberFormat format{decimalSeparatorFromEnvironment()};
     // Qt is given the program's name only: a file name given to the planner
     // must never be read as one of Qt's own options ("-style", "-platform").
     const std::optional<QString> file =
         argc > 1 ? std::optional(QString::fromLocal8Bit(argv[1])) : std::nullopt;
-    int qtArgc = 1;
+    int qtArgc = holdQtStart("velkaro-planner", 1);
     QApplication application(qtArgc, argv);
+    releaseQtStart();
     // Remembered inputs go to ~/.config/velkaro/, beside the CLI's token.
     QApplication::setOrganizationName(QStringLiteral("velkaro"));
     QApplication::setApplicationName(QStringLiteral(VELKARO_DESKTOP_ID));

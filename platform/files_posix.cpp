@@ -7,8 +7,8 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -307,7 +307,7 @@ void keepOwnerAndMode(int fd, const struct stat* replaced) {
 // "user skipper (1000)", or "user 1000" without a name.
 std::string userName(uid_t user) {
     std::vector<char> buffer(4096);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
         return "user " + std::string(found->pw_name) + " (" + std::to_string(user) + ")";

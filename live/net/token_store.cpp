@@ -98,8 +98,7 @@ Content readAccessFile(const std::string& file) {
         return content;
     }
     const auto servers = content.value.find("servers");
-    if (!content.value.is_object() ||
-        (servers != content.value.end() && !servers->is_object())) {
+    if (!content.value.is_object() || (servers != content.value.end() && !servers->is_object())) {
         content.value = json::object();
         content.problem = "not the token file's layout";
     }
@@ -119,8 +118,8 @@ int openPrivateFolder(const std::filesystem::path& folder, const std::string& fi
     }
     Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (fd.get() < 0 && (errno == ELOOP || errno == ENOTDIR) && ::lstat(folder.c_str(), &info) == 0 &&
-        S_ISLNK(info.st_mode)) {
+    if (fd.get() < 0 && (errno == ELOOP || errno == ENOTDIR) &&
+        ::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         cannotKeep(file, folder.string() + " is a link");
     }
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
@@ -220,8 +219,8 @@ void storeAccess(const std::string& file, const std::string& server, const Store
         // The other servers' tokens may still be read by hand from it.
         const std::string aside = asideName(file);
         if (::rename(file.c_str(), aside.c_str()) != 0) {
-            cannotKeep(file, content.problem + ", and it cannot be kept aside: " +
-                                 std::strerror(errno));
+            cannotKeep(file,
+                       content.problem + ", and it cannot be kept aside: " + std::strerror(errno));
         }
         if (warn) {
             warn(file + " cannot be read: " + content.problem + "; it is kept as " + aside +
@@ -235,8 +234,8 @@ void storeAccess(const std::string& file, const std::string& server, const Store
     value["servers"][server] = {{"clientId", access.clientId}, {"token", access.token}};
     // The file is 0600 before the token goes in: the save keeps the mode of
     // the file it replaces.
-    const Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                       0600));
+    const Fd fd(
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (fd.get() < 0 || ::fchmod(fd.get(), 0600) != 0) {
         cannotKeep(file, errno == ELOOP ? "it is a link" : std::strerror(errno));
     }

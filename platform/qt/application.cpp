@@ -26,7 +26,7 @@ int settingsGoNowhere() {
 }
 
 // What Qt says while the application object is made: held back, since a
-// program without a display should print one line of its own, not Qt's.
+// program that cannot start should print one line of its own, not Qt's.
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -34,31 +34,63 @@ struct HeldMessage {
 };
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler qtHandler = nullptr;
+const char* programName = "velkaro";
 
-// Qt ends with abort() and advice to reinstall when no platform plugin can
-// start, in practice when no display can be reached: that is no crash, so
-// it gets no core file, and the advice is not what helps.
-void holdOrEndWithoutDisplay(QtMsgType type, const QMessageLogContext& context,
-                             const QString& text) {
-    if (type != QtFatalMsg) {
-        heldMessages.push_back({type, QByteArray(context.category), text});
-        return;
-    }
-    const char* display = std::getenv("DISPLAY");
-    const std::string name = display && *display ? "\"" + std::string(display) + "\""
-                                                 : std::string("(DISPLAY is not set)");
-    std::fprintf(stderr, "velkaro: cannot open the display %s; start it from a desktop session\n",
-                 name.c_str());
+[[noreturn]] void endWith(const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", programName, line.c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
 
-int holdQtMessages(int argc) {
-    qtHandler = qInstallMessageHandler(holdOrEndWithoutDisplay);
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Qt ends with abort() and advice to reinstall when no platform plugin can
+// start: that is no crash, so it gets no core file, and the advice is not
+// what helps. Unless another platform is asked for, the display is missing.
+void holdOrEndWithoutPlatform(QtMsgType type, const QMessageLogContext& context,
+                              const QString& text) {
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    const std::string platform = environment("QT_QPA_PLATFORM");
+    const std::string first = platform.substr(0, platform.find_first_of(":;"));
+    if (!first.empty() && first != "xcb") {
+        endWith("cannot start the platform \"" + platform + "\" named in QT_QPA_PLATFORM");
+    }
+    const std::string display = environment("DISPLAY");
+    endWith("cannot open the display " +
+            (display.empty() ? std::string("(DISPLAY is not set)") : "\"" + display + "\"") +
+            "; start it from a desktop session");
+}
+
+// Qt takes any positive factor: 0.01 gives a window of a few pixels, 1e9 none
+// at all, and 0 or a text is silently ignored.
+void refuseUnusableScale() {
+    const char* text = std::getenv("QT_SCALE_FACTOR");
+    if (!text || !*text) {
+        return;
+    }
+    char* end = nullptr;
+    const double factor = std::strtod(text, &end);
+    if (*end != '\0' || !(factor >= 0.5 && factor <= 4)) {
+        endWith("QT_SCALE_FACTOR \"" + std::string(text) + "\" is no number from 0.5 to 4");
+    }
+}
+
+} // namespace
+
+int holdQtStart(const char* program, int argc) {
+    programName = program;
+    refuseUnusableScale();
+    qtHandler = qInstallMessageHandler(holdOrEndWithoutPlatform);
     return argc;
 }
 
-void releaseQtMessages() {
+void releaseQtStart() {
     qInstallMessageHandler(qtHandler);
     for (const HeldMessage& message : std::exchange(heldMessages, {})) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
@@ -66,10 +98,9 @@ void releaseQtMessages() {
     }
 }
 
-} // namespace
-
-QtRuntime::QtRuntime() : argc_(holdQtMessages(settingsGoNowhere())), application_(argc_, argv_) {
-    releaseQtMessages();
+QtRuntime::QtRuntime()
+    : argc_(holdQtStart("velkaro", settingsGoNowhere())), application_(argc_, argv_) {
+    releaseQtStart();
 }
 
 int TApplication::Run() {

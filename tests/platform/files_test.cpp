@@ -127,7 +127,7 @@ TEST_F(Files, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
         const char* link;
         std::string target;
         uid_t owner;
-        const char* saved; // the path the save goes to, relative to the folder
+        const char* saved;   // the path the save goes to, relative to the folder
         const char* written; // the file that gets the bytes, or nullptr: refused
     } rows[] = {
         {"another user's link in a sticky folder", "shared/boat.pmd", path("home/thesis.txt"),
@@ -138,8 +138,8 @@ TEST_F(Files, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
          "shared/dir/thesis.txt", nullptr},
         {"another user's relative link", "shared/relative.pmd", "../home/thesis.txt", other,
          "shared/relative.pmd", nullptr},
-        {"the saver's own link", "shared/own.pmd", path("home/thesis.txt"), saver,
-         "shared/own.pmd", "home/thesis.txt"},
+        {"the saver's own link", "shared/own.pmd", path("home/thesis.txt"), saver, "shared/own.pmd",
+         "home/thesis.txt"},
         {"the folder owner's link", "shared/roots.pmd", path("home/thesis.txt"), 0,
          "shared/roots.pmd", "home/thesis.txt"},
         {"another user's link in the saver's own folder", "home/link.pmd", "thesis.txt", other,
@@ -188,8 +188,7 @@ TEST_F(Files, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
     for (const ReplaceOptions& options : {ReplaceOptions{}, kWithoutUnnamedFiles}) {
         const int result = runAsTestUser([&] {
             try {
-                return replaceFileContent(path("boat.pmd"), "new", options) ==
-                               ReplaceWay::inPlace
+                return replaceFileContent(path("boat.pmd"), "new", options) == ReplaceWay::inPlace
                            ? 0
                            : 1;
             } catch (const FileFailure&) {

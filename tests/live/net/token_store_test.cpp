@@ -96,12 +96,10 @@ TEST_F(TokenStore, ACorruptFileIsKeptAsideAndNamed) {
         {"trailing comma of a hand edit",
          R"({"servers": {"boat.local:3000": {"clientId": "a", "token": "t"},}})",
          "no JSON, at byte 65"},
-        {"a million levels of nesting", std::string(1000000, '['),
-         "nested deeper than 16 levels"},
+        {"a million levels of nesting", std::string(1000000, '['), "nested deeper than 16 levels"},
         {"servers no object", R"({"servers": []})", "not the token file's layout"},
         {"no object", "[]", "not the token file's layout"},
-        {"over a mebibyte", "{\"pad\": \"" + std::string(1 << 20, 'x') + "\"}",
-         "it is over 1 MiB"},
+        {"over a mebibyte", "{\"pad\": \"" + std::string(1 << 20, 'x') + "\"}", "it is over 1 MiB"},
     };
     for (const Row& row : rows) {
         fs::create_directories(folder_);
