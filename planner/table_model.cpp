@@ -2,6 +2,7 @@
 #include "planner/table_model.h"
 
 #include "planner/context.h"
+#include "planner/core_texts.h"
 
 #include <QBrush>
 
@@ -29,9 +30,9 @@ QVariant SpeedTableModel::data(const QModelIndex& index, int role) const {
         table_.at(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()));
     switch (role) {
     case Qt::DisplayRole:
-        return fromUtf8(cell.text);
+        return cell.failed ? coreErrorText(cell.text) : fromUtf8(cell.text);
     case Qt::ToolTipRole:
-        return cell.reason.empty() ? QVariant() : QVariant(fromUtf8(cell.reason));
+        return cell.reason.empty() ? QVariant() : QVariant(coreErrorText(cell.reason));
     case Qt::ForegroundRole:
         return cell.failed ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
