@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     planner::PlannerWindow window(dialogs, format);
     // The last inputs, kept in the user's settings between runs; a file
     // given to open fills its fields over them.
-    QSettings settings;
+    QSettings settings(QStringLiteral("velkaro"), QStringLiteral("planner"));
     window.restoreInputs(settings);
     // The desktop entry passes the file it was opened with (%f).
     if (file) {

@@ -22,9 +22,15 @@ RunsTab::RunsTab(const Context& context, std::function<RunSetup()> setup, QWidge
     layout->addWidget(setupLine);
     runs = new QTableWidget(0, 7, this);
     runs->setAccessibleName(text(t::kRuns));
-    runs->setHorizontalHeaderLabels({text(t::kEngineRpm), text(t::kGpsOut), text(t::kGpsBack),
-                                     text(t::kMean), text(t::kSlipOut), text(t::kSlipBack),
-                                     text(t::kSlipMean)});
+    // Headers with units; the reasons name the columns without them.
+    const auto withUnit = [](const char* name, const char* unit) {
+        return text(name) + QStringLiteral(" (") + text(unit) + QLatin1Char(')');
+    };
+    runs->setHorizontalHeaderLabels(
+        {withUnit(t::kEngineRpm, t::kRpmUnit), withUnit(t::kGpsOut, t::kKmh),
+         withUnit(t::kGpsBack, t::kKmh), withUnit(t::kMean, t::kKmh),
+         withUnit(t::kSlipOut, t::kPercent), withUnit(t::kSlipBack, t::kPercent),
+         withUnit(t::kSlipMean, t::kPercent)});
     runs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(runs, 1);
     problem = new QLabel(this);

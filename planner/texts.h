@@ -139,6 +139,8 @@ inline const char* const kOpenRuns = QT_TRANSLATE_NOOP("Planner", "Ö&ffnen…")
 inline const char* const kSaveRunsAs = QT_TRANSLATE_NOOP("Planner", "Speichern &unter…");
 inline const char* const kRunsSetup =
     QT_TRANSLATE_NOOP("Planner", "Steigung %1 Zoll, Untersetzung %2, %3 (aus „Lösen“)");
+inline const char* const kKmh = QT_TRANSLATE_NOOP("Planner", "km/h");
+inline const char* const kPercent = QT_TRANSLATE_NOOP("Planner", "%");
 inline const char* const kRunReason = QT_TRANSLATE_NOOP("Planner", "Fahrt %1: %2");
 inline const char* const kLineError = QT_TRANSLATE_NOOP("Planner", "Zeile %1: %2");
 inline const char* const kCannotOpen =

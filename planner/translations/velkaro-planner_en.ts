@@ -563,5 +563,13 @@
         <source>&amp;Zurücksetzen</source>
         <translation>&amp;Reset</translation>
     </message>
+    <message>
+        <source>km/h</source>
+        <translation>km/h</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
 </context>
 </TS>
