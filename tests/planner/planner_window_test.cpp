@@ -155,6 +155,7 @@ class PlannerWindowTest : public QObject {
     void altKeysAreUniqueInEachLanguage();
     void qtDialogsSpeakTheWindowsLanguage();
     void inputsAreRememberedAndReset();
+    void f1OpensTheHelpPageAndFieldsTellTheirUnits();
     void tableIsOneTabStop();
     void takenRunsAreAddedOnce();
     void savesAskAndAddTheExtension_data();
@@ -796,6 +797,26 @@ void PlannerWindowTest::inputsAreRememberedAndReset() {
     QCOMPARE(next.chartTab->bandFrom->text(), QString());
 }
 
+void PlannerWindowTest::f1OpensTheHelpPageAndFieldsTellTheirUnits() {
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QVERIFY(window->helpPage && window->helpPage->isVisible());
+    QCOMPARE(window->helpPage->windowTitle(), QStringLiteral("Velkaro Planer – Hilfe"));
+    window->helpPage->close();
+    QCOMPARE(window->tableTab->slip->toolTip(),
+             QStringLiteral("Prozent, unter 100; üblich sind 0 bis 60"));
+    QCOMPARE(window->tableTab->rpmStep->toolTip(), QStringLiteral("Umdrehungen je Minute, über 0"));
+    QCOMPARE(window->solveTab->pitch->toolTip(), QStringLiteral("Zoll, über 0"));
+    // A reason goes above the standing hint and leaves with the fault.
+    window->tableTab->slip->setText(QStringLiteral("100"));
+    QCOMPARE(window->tableTab->slip->toolTip(),
+             QStringLiteral("Schlupf: muss unter 100 % liegen\nProzent, unter 100; üblich sind 0 "
+                            "bis 60"));
+    window->tableTab->slip->setText(QStringLiteral("10"));
+    QCOMPARE(window->tableTab->slip->toolTip(),
+             QStringLiteral("Prozent, unter 100; üblich sind 0 bis 60"));
+}
+
 void PlannerWindowTest::tableIsOneTabStop() {
     auto* tab = window->tableTab;
     setTable(*window, QStringLiteral("19;21;23"), QStringLiteral("3000"), QStringLiteral("6000"),
@@ -897,8 +918,8 @@ void PlannerWindowTest::failedSaveKeepsTheOldFile() {
         dialogs->errors.constFirst().startsWith(QStringLiteral("Die Datei ") + name +
                                                 QStringLiteral(" lässt sich nicht speichern: ")),
         qPrintable(dialogs->errors.constFirst()));
-    QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("full ") + button + QLatin1Char('*')},
-                                           QDir::Files),
+    QCOMPARE(QDir(folder.path())
+                 .entryList({QStringLiteral("full ") + button + QLatin1Char('*')}, QDir::Files),
              QStringList{QFileInfo(name).fileName()});
 }
 
