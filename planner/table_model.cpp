@@ -3,6 +3,7 @@
 
 #include "planner/context.h"
 #include "planner/core_texts.h"
+#include "planner/texts.h"
 
 #include <QBrush>
 
@@ -42,14 +43,24 @@ QVariant SpeedTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+// The headers show the numbers as velkaro-cli prints them; their unit is
+// in the tooltip and the accessible description.
 QVariant SpeedTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || section < 0) {
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole &&
+         role != Qt::AccessibleDescriptionRole) ||
+        section < 0) {
         return {};
     }
     const auto& texts = orientation == Qt::Horizontal ? table_.pitches : table_.rpms;
-    return static_cast<std::size_t>(section) < texts.size()
-               ? QVariant(fromUtf8(texts[static_cast<std::size_t>(section)]))
-               : QVariant();
+    if (static_cast<std::size_t>(section) >= texts.size()) {
+        return {};
+    }
+    const QString shown = fromUtf8(texts[static_cast<std::size_t>(section)]);
+    if (role == Qt::DisplayRole) {
+        return shown;
+    }
+    return orientation == Qt::Horizontal ? text(t::kInches).arg(shown)
+                                         : shown + QLatin1Char(' ') + text(t::kRpmUnit);
 }
 
 } // namespace velkaro::planner

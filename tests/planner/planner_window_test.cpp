@@ -244,6 +244,12 @@ void PlannerWindowTest::workedExampleCell() {
              QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
     const QStringList expected{QStringLiteral("79,21"), QStringLiteral("49,23"),
                                QStringLiteral("42,77")};
+    // The headers' units, in their tooltips.
+    QAbstractItemModel* model = window->tableTab->speeds->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("21 Zoll"));
+    QCOMPARE(model->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
+             QStringLiteral("5500 U/min"));
     for (int unit = 0; unit < 3; ++unit) {
         window->tableTab->unit->setCurrentIndex(unit);
         QCOMPARE(window->tableTab->speeds->model()->index(0, 0).data().toString(), expected[unit]);
