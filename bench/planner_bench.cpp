@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -23,6 +24,7 @@ class NoDialogs final : public Dialogs {
     void warning(const QString&) override {}
     void errorBox(const QString&) override {}
     std::optional<QString> fileName(const FileDialogRequest&) override { return std::nullopt; }
+    bool question(const QString&) override { return false; }
     void openWebAddress(const QUrl&) override {}
 };
 
@@ -79,6 +81,36 @@ void ChartRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(ChartRepaint)->Unit(benchmark::kMillisecond);
+
+// One keystroke in a slip band field with 100 pitches of 61 points: the
+// band's two tables, the 100 lines and 100 areas rebuilt, the legend filled
+// and the chart painted.
+void BandKeystroke(benchmark::State& state) {
+    NoDialogs dialogs;
+    planner::PlannerWindow window(dialogs, NumberFormat{'.'});
+    window.resize(1000, 700);
+    window.show();
+    auto* tab = window.tableTab;
+    tab->pitches->setText(QStringLiteral("10:59.5:0.5")); // 100 pitches
+    tab->rpmFrom->setText(QStringLiteral("3000"));
+    tab->rpmTo->setText(QStringLiteral("6000"));
+    tab->rpmStep->setText(QStringLiteral("50")); // 61 engine speeds
+    window.tabs->setCurrentWidget(window.chartTab);
+    auto* chart = window.chartTab;
+    chart->bandFrom->setText(QStringLiteral("5"));
+    chart->bandTo->setText(QStringLiteral("15"));
+    if (chart->legend->count() != 100) {
+        state.SkipWithError("the chart has not 100 lines");
+        return;
+    }
+    bool odd = false;
+    for (auto _ : state) {
+        chart->bandTo->setText(odd ? QStringLiteral("15") : QStringLiteral("16"));
+        odd = !odd;
+        benchmark::DoNotOptimize(chart->chartView->grab());
+    }
+}
+BENCHMARK(BandKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,23 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/chart_tab.h"
 
+#include "planner/field_marks.h"
 #include "planner/table_tab.h"
 #include "planner/texts.h"
 #include "platform/exceptions.h"
 
 #include <QAreaSeries>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
-#include <QFile>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QToolTip>
@@ -49,6 +55,35 @@ QList<QPointF> columnPoints(const SpeedTable& table, std::size_t pitch,
     return points;
 }
 
+// Okabe and Ito's eight colours, told apart with the common colour
+// blindnesses, times four line styles: 32 pitches each drawn differently.
+const std::array<QColor, 8> kPalette = {
+    QColor(0, 114, 178),  QColor(230, 159, 0), QColor(0, 158, 115), QColor(204, 121, 167),
+    QColor(86, 180, 233), QColor(213, 94, 0),  QColor(0, 0, 0),     QColor(240, 228, 66)};
+const std::array<Qt::PenStyle, 4> kLineStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                 Qt::DashDotLine};
+
+QPen pitchPen(std::size_t pitch) {
+    QPen pen(kPalette[pitch % kPalette.size()]);
+    pen.setStyle(kLineStyles[(pitch / kPalette.size()) % kLineStyles.size()]);
+    pen.setWidthF(2);
+    return pen;
+}
+
+// A legend entry's sample: the line in its pen, or the marker's colour.
+QPixmap legendSample(const QPen& pen, const QColor& marker) {
+    QPixmap sample(36, 14);
+    sample.fill(Qt::transparent);
+    QPainter painter(&sample);
+    if (marker.isValid()) {
+        painter.fillRect(13, 2, 10, 10, marker);
+    } else {
+        painter.setPen(pen);
+        painter.drawLine(1, 7, 35, 7);
+    }
+    return sample;
+}
+
 // Where a run's mean goes in the chosen unit. Only the marker's place: the
 // shown texts are the core's.
 double inUnit(double kmh, SpeedUnit unit) {
@@ -67,8 +102,8 @@ double inUnit(double kmh, SpeedUnit unit) {
 
 ChartTab::ChartTab(const Context& context, QWidget* parent) : QWidget(parent), context_(context) {
     auto* layout = new QGridLayout(this);
-    const auto field = [&](const char* label, int column) {
-        auto* caption = new QLabel(text(label), this);
+    const auto field = [&](const char* label, const char* captionText, int column) {
+        auto* caption = new QLabel(text(captionText), this);
         auto* edit = new QLineEdit(this);
         edit->setAccessibleName(text(label));
         caption->setBuddy(edit);
@@ -76,13 +111,28 @@ ChartTab::ChartTab(const Context& context, QWidget* parent) : QWidget(parent), c
         layout->addWidget(edit, 0, column + 1);
         return edit;
     };
-    bandFrom = field(t::kBandFrom, 0);
-    bandTo = field(t::kBandTo, 2);
+    bandFrom = field(t::kBandFrom, t::kBandFromCaption, 0);
+    bandTo = field(t::kBandTo, t::kBandToCaption, 2);
+    for (QLineEdit* edit : {bandFrom, bandTo}) {
+        setFieldHint(edit, text(t::kSlipHint));
+    }
+    bandHint = new QLabel(this);
+    bandHint->setAccessibleName(text(t::kHint));
+    layout->addWidget(bandHint, 0, 4);
     layout->setColumnStretch(4, 1);
     chartView = new QChartView(new QChart, this);
     chartView->setAccessibleName(text(t::kChart));
     chartView->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(chartView, 1, 0, 1, 5);
+    // A legend of its own, beside the chart: it scrolls where the chart's
+    // own would cut off entries without a word.
+    legend = new QListWidget(this);
+    legend->setAccessibleName(text(t::kLegend));
+    legend->setSelectionMode(QAbstractItemView::NoSelection);
+    legend->setFocusPolicy(Qt::NoFocus);
+    legend->setIconSize(QSize(36, 14));
+    legend->setMaximumWidth(legend->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16 + 60);
+    layout->addWidget(legend, 1, 5);
     layout->setRowStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     savePng = new QPushButton(text(t::kSavePng), this);
@@ -92,7 +142,7 @@ ChartTab::ChartTab(const Context& context, QWidget* parent) : QWidget(parent), c
         buttons->addWidget(button);
     }
     buttons->addStretch();
-    layout->addLayout(buttons, 2, 0, 1, 5);
+    layout->addLayout(buttons, 2, 0, 1, 6);
     for (QLineEdit* edit : {bandFrom, bandTo}) {
         onSignal(context_, edit, &QLineEdit::textChanged, [this] { redraw(); });
     }
@@ -134,7 +184,7 @@ void ChartTab::showEvent(QShowEvent* event) {
 void ChartTab::redraw() {
     stale_ = false;
     auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setVisible(false);
     const auto hoverText = [this](QXYSeries* series) {
         Dialogs* dialogs = &context_.dialogs;
         const QString unit = unitName(inputs_.unit);
@@ -154,17 +204,20 @@ void ChartTab::redraw() {
                              });
                          });
     };
+    const bool bandUsable = bandFieldsUsable();
     if (table_) {
         // The bands first, so the lines are drawn over them.
-        const std::vector<QAreaSeries*> bands = addBand(*chart, *table_);
+        const std::vector<QAreaSeries*> bands =
+            bandUsable ? addBand(*chart, *table_) : std::vector<QAreaSeries*>{};
         for (std::size_t pitch = 0; pitch < table_->pitches.size(); ++pitch) {
             auto* line = new QLineSeries;
             line->setName(text(t::kInches).arg(fromUtf8(table_->pitches[pitch])));
             line->replace(columnPoints(*table_, pitch, context_.format));
+            line->setPen(pitchPen(pitch));
             chart->addSeries(line);
             hoverText(line);
             if (pitch < bands.size()) {
-                QColor fill = line->color();
+                QColor fill = pitchPen(pitch).color();
                 fill.setAlpha(60);
                 bands[pitch]->setBrush(fill);
             }
@@ -194,11 +247,99 @@ void ChartTab::redraw() {
     QChart* old = chartView->chart();
     chartView->setChart(chart);
     delete old;
+    fillLegend();
+}
+
+void ChartTab::fillLegend() {
+    legend->clear();
+    for (QAbstractSeries* series : chartView->chart()->series()) {
+        if (series->name().isEmpty()) {
+            continue;
+        }
+        QPen pen;
+        QColor marker;
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
+            marker = scatter->color();
+        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            pen = line->pen();
+        }
+        legend->addItem(new QListWidgetItem(QIcon(legendSample(pen, marker)), series->name()));
+    }
+}
+
+QString ChartTab::exportTitle() const {
+    return text(t::kChartTitle)
+        .arg(fromUtf8(inputs_.pitches), fromUtf8(inputs_.gearRatio), fromUtf8(inputs_.slip),
+             inputs_.cupped ? text(t::kWithCup) : text(t::kNoCup), unitName(inputs_.unit),
+             QDate::currentDate().toString(Qt::ISODate));
+}
+
+// The exported picture: the title line naming the inputs and the date, the
+// chart, and under it the legend, wrapped in as many rows as it needs.
+namespace {
+
+int legendEntryWidth(const QFontMetrics& metrics) {
+    return 44 + metrics.horizontalAdvance(QStringLiteral("0")) * 12;
+}
+
+} // namespace
+
+int ChartTab::exportLegendRows(const QFontMetrics& metrics, int width) const {
+    const int perRow = std::max(1, width / legendEntryWidth(metrics));
+    return (legend->count() + perRow - 1) / perRow;
+}
+
+void ChartTab::paintExport(QPainter& painter, const QRect& area) const {
+    const int lineHeight = painter.fontMetrics().height() * 3 / 2;
+    const int entryWidth = legendEntryWidth(painter.fontMetrics());
+    const int perRow = std::max(1, area.width() / entryWidth);
+    const int rows = exportLegendRows(painter.fontMetrics(), area.width());
+    painter.drawText(QRect(area.left(), area.top(), area.width(), lineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, exportTitle());
+    const QRect chartArea(area.left(), area.top() + lineHeight, area.width(),
+                          std::max(lineHeight, area.height() - lineHeight * (1 + rows)));
+    chartView->render(&painter, chartArea);
+    for (int i = 0; i < legend->count(); ++i) {
+        const QPoint corner(area.left() + (i % perRow) * entryWidth,
+                            chartArea.bottom() + (i / perRow) * lineHeight);
+        const QListWidgetItem* entry = legend->item(i);
+        painter.drawPixmap(corner + QPoint(0, (lineHeight - 14) / 2), entry->icon().pixmap(36, 14));
+        painter.drawText(QRect(corner + QPoint(42, 0), QSize(entryWidth - 44, lineHeight)),
+                         Qt::AlignLeft | Qt::AlignVCenter, entry->text());
+    }
+}
+
+// The band's fields follow the one input rule: a faulty one draws no band.
+bool ChartTab::bandFieldsUsable() {
+    QString reason;
+    FieldMark shown = FieldMark::none;
+    for (QLineEdit* edit : {bandFrom, bandTo}) {
+        const std::string typed = toUtf8(edit->text().trimmed());
+        FieldMark mark = FieldMark::none;
+        QString why;
+        if (typed.empty()) {
+            // An empty band is no band.
+        } else if (const auto fault = fieldFault(typed, Quantity::slip, context_.format)) {
+            mark = FieldMark::fault;
+            why = text(*fault == FieldFault::noNumber ? t::kNoNumber : t::kBelowHundred)
+                      .arg(withoutMnemonic(edit->accessibleName()));
+        } else if (implausibleSlip(typed, context_.format)) {
+            mark = FieldMark::warning;
+            why = text(t::kSlipImplausible).arg(withoutMnemonic(edit->accessibleName()));
+        }
+        markField(edit, mark, why);
+        if (shown != FieldMark::fault && mark != FieldMark::none) {
+            shown = mark;
+            reason = why;
+        }
+    }
+    showReason(bandHint, reason, shown);
+    return shown != FieldMark::fault;
 }
 
 std::vector<QAreaSeries*> ChartTab::addBand(QChart& chart, const SpeedTable& table) {
     std::vector<QAreaSeries*> bands;
-    if (bandFrom->text().isEmpty() || bandTo->text().isEmpty()) {
+    if (bandFrom->text().trimmed().isEmpty() || bandTo->text().trimmed().isEmpty()) {
         return bands;
     }
     TableInputs low = inputs_, high = inputs_;
@@ -280,30 +421,43 @@ void ChartTab::addLive(QChart& chart) {
 }
 
 void ChartTab::savePngClick() {
-    const auto name =
-        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kPngFilter)});
-    if (name && !chartView->grab().save(*name, "PNG")) {
-        throw Exception(toUtf8(text(t::kCannotCreate).arg(*name)));
+    if (const auto name = askSaveName(context_, t::kPngFilter, "png")) {
+        const int lineHeight = fontMetrics().height() * 3 / 2;
+        const int rows = exportLegendRows(fontMetrics(), chartView->width() - 16);
+        QImage picture(chartView->width(), chartView->height() + lineHeight * (1 + rows),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintExport(painter, picture.rect().adjusted(8, 4, -8, -4));
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        saveFileBytes(*name, png);
     }
 }
 
 void ChartTab::exportPdfClick() {
-    const auto name =
-        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kPdfFilter)});
+    const auto name = askSaveName(context_, t::kPdfFilter, "pdf");
     if (!name) {
         return;
     }
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QFile probe(*name);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw Exception(toUtf8(text(t::kCannotCreate).arg(*name)));
-        }
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+        writer.setTitle(exportTitle());
+        writer.setCreator(text(t::kTitle));
+        QPainter painter(&writer);
+        paintExport(painter, painter.viewport());
     }
-    QPdfWriter writer(*name);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-    QPainter painter(&writer);
-    chartView->render(&painter);
+    saveFileBytes(*name, pdf);
 }
 
 } // namespace velkaro::planner

@@ -14,6 +14,11 @@
 class QAreaSeries;
 class QChart;
 class QChartView;
+class QFontMetrics;
+class QLabel;
+class QListWidget;
+class QPainter;
+class QRect;
 class QLineEdit;
 class QPushButton;
 
@@ -28,7 +33,9 @@ class ChartTab final : public QWidget {
 
     QLineEdit* bandFrom;
     QLineEdit* bandTo;
+    QLabel* bandHint; // why a band field is refused or unusual
     QChartView* chartView;
+    QListWidget* legend; // one entry per named series, scrolling
     QPushButton* savePng;
     QPushButton* exportPdf;
 
@@ -47,6 +54,12 @@ class ChartTab final : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void fillLegend();
+    QString exportTitle() const;
+    int exportLegendRows(const QFontMetrics& metrics, int width) const;
+    void paintExport(QPainter& painter, const QRect& area) const;
+    // Marks the band's fields; false when one of them is refused.
+    bool bandFieldsUsable();
     // One area per pitch between the speeds at the band's two slips.
     std::vector<QAreaSeries*> addBand(QChart& chart, const SpeedTable& table);
     void addMarkers(QChart& chart);

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/context.h"
 
+#include "planner/core_texts.h"
 #include "planner/texts.h"
 #include "planner/translation.h"
 #include "platform/exceptions.h"
+#include "platform/file_name.h"
+#include "platform/files.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 
 #include <exception>
 
@@ -16,9 +21,9 @@ void guarded(Dialogs& dialogs, const std::function<void()>& handler) noexcept {
         try {
             handler();
         } catch (const std::exception& failure) {
-            dialogs.errorBox(fromUtf8(errorBoxText(failure.what())));
+            dialogs.errorBox(coreErrorText(errorBoxText(failure.what())));
         } catch (...) {
-            dialogs.errorBox(QStringLiteral("Unknown failure."));
+            dialogs.errorBox(text(t::kUnknownFailure));
         }
     } catch (...) {
         // The error box itself failed; there is nothing left to show it with.
@@ -34,13 +39,35 @@ std::string readFileBytes(const QString& fileName) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void writeFileBytes(const QString& fileName, const std::string& bytes) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-        throw Exception(toUtf8(text(t::kCannotCreate).arg(fileName)));
+std::optional<QString> askSaveName(const Context& context, const char* filter,
+                                   const char* extension) {
+    const auto chosen = context.dialogs.fileName({FileDialogRequest::Kind::Save, text(filter)});
+    if (!chosen) {
+        return std::nullopt;
     }
+    const QString name = fromUtf8(withDefaultExtension(toUtf8(*chosen), extension));
+    if (QFileInfo::exists(name) &&
+        !context.dialogs.question(text(t::kReplaceFile).arg(QFileInfo(name).fileName()))) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+void saveFileBytes(const QString& fileName, std::string_view bytes) {
+    try {
+        replaceFileContent(toUtf8(fileName), bytes);
+    } catch (const FileFailure& failure) {
+        throw Exception(toUtf8(text(t::kCannotSave).arg(fileName, fromUtf8(failure.what()))));
+    }
+}
+
+bool loadQtTranslation(QTranslator& translator, const QLocale& locale) {
+    // English is Qt's own language: nothing to load.
+    if (locale.language() == QLocale::English) {
+        return false;
+    }
+    return translator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 bool loadTranslation(QTranslator& translator, const QLocale& locale) {

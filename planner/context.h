@@ -4,11 +4,14 @@
 #include "platform/numtext.h"
 #include "platform/qt/dialogs.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -40,9 +43,26 @@ inline std::string toUtf8(const QString& text) {
     return text.toStdString();
 }
 
-// A file's bytes; throws velkaro::Exception with the calculator's message
-// when it cannot be read or written.
+// A file's bytes; throws velkaro::Exception with a message in the window's
+// language when it cannot be read.
 std::string readFileBytes(const QString& fileName);
-void writeFileBytes(const QString& fileName, const std::string& bytes);
+
+// The name to save to, asked with the save dialog: `extension` (no dot) is
+// added to a name typed without one, and an existing file is replaced only
+// once the user agrees. Nothing when the user cancels or declines.
+//   typed "boat", extension "csv"  -> "boat.csv"
+//   typed "boat.txt"               -> "boat.txt"
+std::optional<QString> askSaveName(const Context& context, const char* filter,
+                                   const char* extension);
+
+// Gives `fileName` the content `bytes` through the atomic replace, so a
+// failure (a full disk, a refusing folder) leaves the old file whole; the
+// failure is thrown as velkaro::Exception naming the file and the system's
+// reason, in the window's language.
+void saveFileBytes(const QString& fileName, std::string_view bytes);
+inline void saveFileBytes(const QString& fileName, const QByteArray& bytes) {
+    saveFileBytes(fileName,
+                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
 
 } // namespace velkaro::planner

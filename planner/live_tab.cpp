@@ -3,7 +3,6 @@
 
 #include "planner/texts.h"
 #include "platform/exceptions.h"
-#include "platform/files.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -364,15 +363,8 @@ void LiveTab::takeRunsClick() {
 
 // Written through the safe save: the old file stays whole if it fails.
 void LiveTab::saveSessionClick() {
-    const auto name =
-        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kCsvFilter)});
-    if (!name) {
-        return;
-    }
-    try {
-        replaceFileContent(toUtf8(*name), sessionCsv(log_));
-    } catch (const FileFailure&) {
-        throw Exception(toUtf8(text(t::kCannotCreate).arg(*name)));
+    if (const auto name = askSaveName(context_, t::kCsvFilter, "csv")) {
+        saveFileBytes(*name, sessionCsv(log_));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPixmap>
+#include <QSettings>
 #include <QTranslator>
 
 #include <cstring>
@@ -46,13 +47,23 @@ int main(int argc, char* argv[]) {
     if (planner::loadTranslation(translator, QLocale())) {
         QApplication::installTranslator(&translator);
     }
+    QTranslator qtTranslator;
+    if (planner::loadQtTranslation(qtTranslator, QLocale())) {
+        QApplication::installTranslator(&qtTranslator);
+    }
 
     QtDialogs dialogs(planner::text(planner::t::kTitle));
     planner::PlannerWindow window(dialogs, format);
+    // The last inputs, kept in the user's settings between runs; a file
+    // given to open fills its fields over them.
+    QSettings settings(QStringLiteral("velkaro"), QStringLiteral("planner"));
+    window.restoreInputs(settings);
     // The desktop entry passes the file it was opened with (%f).
     if (file) {
         window.openPmd(*file);
     }
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    window.saveInputs(settings);
+    return status;
 }

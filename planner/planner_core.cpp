@@ -9,8 +9,10 @@
 #include "commands/table.h"
 #include "commands/window_texts.h"
 #include "platform/exceptions.h"
+#include "platform/extended.h"
 
 #include <sstream>
+#include <tuple>
 
 namespace velkaro::planner {
 
@@ -32,6 +34,26 @@ bool isNumber(const std::string& text, const NumberFormat& format) {
     } catch (const EConvertError&) {
         return false;
     }
+}
+
+std::optional<double> numberOf(const std::string& text, const NumberFormat& format) {
+    try {
+        return StrToFloat(text, format);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+InputProblem::Why whyOf(FieldFault fault) {
+    switch (fault) {
+    case FieldFault::noNumber:
+        return InputProblem::Why::noNumber;
+    case FieldFault::notAboveZero:
+        return InputProblem::Why::notAboveZero;
+    case FieldFault::notBelowHundred:
+        break;
+    }
+    return InputProblem::Why::notBelowHundred;
 }
 
 TableField fieldOf(TableAxisKind axis, TableGridProblem problem) {
@@ -58,7 +80,7 @@ std::variant<TableGrid, InputProblem> gridOf(const TableInputs& inputs,
          {TableField::rpmStep, &inputs.rpmStep}}};
     for (const auto& [field, text] : rpmFields) {
         if (!isNumber(*text, format)) {
-            return InputProblem{field, InputProblem::Why::noNumber, {}, 0};
+            return InputProblem{field, InputProblem::Why::noNumber, {}, 0, {}};
         }
     }
     TableGridInput input;
@@ -70,22 +92,92 @@ std::variant<TableGrid, InputProblem> gridOf(const TableInputs& inputs,
     try {
         TableGrid grid = makeTableGrid(input, tableCellLimit(), format);
         if (grid.gearRatios.count() != 1) {
-            return InputProblem{TableField::gearRatio, InputProblem::Why::oneValueOnly, {}, 0};
+            return InputProblem{TableField::gearRatio, InputProblem::Why::oneValueOnly, {}, 0, {}};
         }
         if (grid.slips.count() != 1) {
-            return InputProblem{TableField::slip, InputProblem::Why::oneValueOnly, {}, 0};
+            return InputProblem{TableField::slip, InputProblem::Why::oneValueOnly, {}, 0, {}};
+        }
+        // The rule of every field: no cell is computed from a default in
+        // place of what was typed.
+        const std::array<std::tuple<TableField, Quantity, std::string>, 4> singles = {
+            {{TableField::rpmFrom, Quantity::engineRpm, inputs.rpmFrom},
+             {TableField::rpmTo, Quantity::engineRpm, inputs.rpmTo},
+             {TableField::gearRatio, Quantity::gearRatio, grid.gearRatios.at(0)},
+             {TableField::slip, Quantity::slip, grid.slips.at(0)}}};
+        for (const auto& [field, quantity, text] : singles) {
+            if (const auto fault = fieldFault(text, quantity, format)) {
+                return InputProblem{field, whyOf(*fault), {}, 0, {}};
+            }
+        }
+        std::optional<FieldFault> pitchFault;
+        grid.pitches.forEach([&](const std::string& pitch) {
+            if (!pitchFault) {
+                pitchFault = fieldFault(pitch, Quantity::pitch, format);
+            }
+        });
+        if (pitchFault) {
+            return InputProblem{TableField::pitches, whyOf(*pitchFault), {}, 0, {}};
         }
         return grid;
     } catch (const TableGridError& error) {
         if (error.problem == TableGridProblem::tooManyCells) {
-            return InputProblem{TableField::grid, InputProblem::Why::tooManyCells, {}, error.cells};
+            return InputProblem{
+                TableField::grid, InputProblem::Why::tooManyCells, {}, error.cells, {}};
         }
         return InputProblem{fieldOf(error.axis, error.problem), InputProblem::Why::core,
-                            tableGridProblemText(error.problem), 0};
+                            tableGridProblemText(error.problem), 0, error.problem};
     }
 }
 
 } // namespace
+
+std::optional<FieldFault> fieldFault(const std::string& text, Quantity quantity,
+                                     const NumberFormat& format) {
+    const auto value = numberOf(text, format);
+    if (!value) {
+        return FieldFault::noNumber;
+    }
+    switch (quantity) {
+    case Quantity::pitch:
+    case Quantity::gearRatio:
+    case Quantity::engineRpm:
+        if (!(*value > 0)) {
+            return FieldFault::notAboveZero;
+        }
+        break;
+    case Quantity::slip:
+        if (!(*value < 100)) {
+            return FieldFault::notBelowHundred;
+        }
+        break;
+    case Quantity::speed:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool implausibleSlip(const std::string& text, const NumberFormat& format) {
+    const auto value = numberOf(text, format);
+    return value && (*value < 0 || *value > 60);
+}
+
+std::optional<MathFailure> mathFailureOf(const std::string& errorText) {
+    for (const MathFailure kind :
+         {MathFailure::invalidOperation, MathFailure::divisionByZero, MathFailure::overflow}) {
+        if (errorText == errorBoxText(mathFailureText(kind))) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string twoDecimals(const std::string& text, const NumberFormat& format) {
+    auto value = numberOf(text, format);
+    if (!value || roundTo2DecimalsInPlace(*value) != MathFailure::none) {
+        return text;
+    }
+    return FloatToStr(*value, format);
+}
 
 std::size_t tableCellLimit() {
     return kDefaultMaxTableCells;
@@ -102,6 +194,7 @@ std::variant<SpeedTable, InputProblem> computeTable(const TableInputs& inputs,
     const std::string gearRatio = grid.gearRatios.at(0);
     const std::string slip = grid.slips.at(0);
     SpeedTable table;
+    table.implausibleSlip = implausibleSlip(slip, format);
     grid.engineRpms.forEach([&](const std::string& rpm) { table.rpms.push_back(rpm); });
     grid.pitches.forEach([&](const std::string& pitch) { table.pitches.push_back(pitch); });
     table.cells.reserve(table.rpms.size() * table.pitches.size());
@@ -155,15 +248,18 @@ SolveAnswer solveFor(const SolveInputs& inputs, const NumberFormat& format) {
         if (static_cast<SolveField>(i) == *empty) {
             continue;
         }
-        try {
-            values[i] = StrToFloat(inputs.texts[i], format);
-        } catch (const EConvertError&) {
-            answer.problem = SolveProblem::noNumber;
+        // SolveField and Quantity list the five in the same order.
+        if (const auto fault = fieldFault(inputs.texts[i], static_cast<Quantity>(i), format)) {
+            answer.problem = *fault == FieldFault::noNumber       ? SolveProblem::noNumber
+                             : *fault == FieldFault::notAboveZero ? SolveProblem::notAboveZero
+                                                                  : SolveProblem::notBelowHundred;
             answer.faultyField = static_cast<SolveField>(i);
             return answer;
         }
+        values[i] = StrToFloat(inputs.texts[i], format);
     }
     answer.unknown = empty;
+    answer.implausibleSlip = *empty != SolveField::slip && implausibleSlip(inputs.texts[3], format);
     if (*empty == SolveField::speed) {
         // velkaro-cli solve without a speed is its speed command.
         const TableCell cell = computeTableCell(inputs.texts[0], inputs.texts[1], inputs.texts[2],
@@ -193,11 +289,37 @@ SolveAnswer solveFor(const SolveInputs& inputs, const NumberFormat& format) {
     if (const auto why = implausibility(question.unknown, *solution.value, format)) {
         answer.warning = "Warning: " + *why;
     }
+    if (*empty == SolveField::slip) {
+        answer.implausibleSlip = implausibleSlip(answer.value, format);
+    } else {
+        answer.notAboveZero = !(*solution.value > 0);
+    }
     return answer;
 }
 
 RunResults measureRun(const RunSetup& setup, const RunInputs& run, const NumberFormat& format) {
     RunResults results;
+    const std::array<std::tuple<RunField, Quantity, const std::string*>, 5> given = {
+        {{RunField::pitch, Quantity::pitch, &setup.pitch},
+         {RunField::gearRatio, Quantity::gearRatio, &setup.gearRatio},
+         {RunField::engineRpm, Quantity::engineRpm, &run.engineRpm},
+         {RunField::gpsOut, Quantity::speed, &run.gpsOut},
+         {RunField::gpsBack, Quantity::speed, &run.gpsBack}}};
+    for (const auto& [field, quantity, text] : given) {
+        if (field == RunField::gpsBack && text->empty()) {
+            continue;
+        }
+        if (const auto fault = fieldFault(*text, quantity, format)) {
+            results.fault = RunFault{field, *fault};
+            return results;
+        }
+    }
+    const auto finish = [&results, &format] {
+        for (const std::string* slip : {&results.slipOut, &results.slipBack, &results.slipMean}) {
+            results.implausibleSlip = results.implausibleSlip || implausibleSlip(*slip, format);
+        }
+        return results;
+    };
     WindowTexts texts;
     texts.Edit4 = setup.pitch;
     texts.Edit3 = setup.gearRatio;
@@ -210,7 +332,8 @@ RunResults measureRun(const RunSetup& setup, const RunInputs& run, const NumberF
     };
     Calculator calculator;
     if (const auto failure = runSpeedCommand(calculator, texts, warn, format)) {
-        results.problem = "Error: " + errorBoxText(*failure);
+        results.failure = errorBoxText(*failure);
+        results.problem = "Error: " + *results.failure;
         return results;
     }
     std::vector<std::string> gps{run.gpsOut};
@@ -223,7 +346,8 @@ RunResults measureRun(const RunSetup& setup, const RunInputs& run, const NumberF
         WindowTexts runTexts = texts;
         runTexts.Edit5 = gps[i];
         if (const auto failure = runSlipCommand(one, runTexts, warn, format)) {
-            results.problem = "Error: " + errorBoxText(*failure);
+            results.failure = errorBoxText(*failure);
+            results.problem = "Error: " + *results.failure;
             return results;
         }
         (i == 0 ? results.slipOut : results.slipBack) = runTexts.StaticText5;
@@ -231,7 +355,7 @@ RunResults measureRun(const RunSetup& setup, const RunInputs& run, const NumberF
             results.mean = runTexts.Edit5;
             results.slipMean = runTexts.StaticText5;
             results.meanKmh = StrToFloat(runTexts.Edit5, format);
-            return results;
+            return finish();
         }
         try {
             speeds.push_back(StrToFloat(gps[i], format));
@@ -242,18 +366,20 @@ RunResults measureRun(const RunSetup& setup, const RunInputs& run, const NumberF
     }
     double mean = 0;
     if (const MathFailure failure = meanSpeed(speeds, mean); failure != MathFailure::none) {
-        results.problem = "Error: " + errorBoxText(mathFailureText(failure));
+        results.failure = errorBoxText(mathFailureText(failure));
+        results.problem = "Error: " + *results.failure;
         return results;
     }
     texts.Edit5 = FloatToStr(mean, format);
     if (const auto failure = runSlipCommand(calculator, texts, warn, format)) {
-        results.problem = "Error: " + errorBoxText(*failure);
+        results.failure = errorBoxText(*failure);
+        results.problem = "Error: " + *results.failure;
         return results;
     }
     results.mean = texts.Edit5;
     results.slipMean = texts.StaticText5;
     results.meanKmh = mean;
-    return results;
+    return finish();
 }
 
 } // namespace velkaro::planner

@@ -15,11 +15,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velkaro::planner {
 
@@ -31,9 +38,14 @@ PlannerWindow::PlannerWindow(Dialogs& dialogs, NumberFormat format) : context_{d
     fileMenu = menuBar->addMenu(text(t::kFile));
     openAction = fileMenu->addAction(text(t::kOpen));
     openAction->setShortcut(QKeySequence::Open);
+    resetAction = fileMenu->addAction(text(t::kReset));
     fileMenu->addSeparator();
     quitAction = fileMenu->addAction(text(t::kQuit));
     quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    helpAction = new QAction(text(t::kHelp), this);
+    helpAction->setShortcut(QKeySequence::HelpContents);
+    helpAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(helpAction);
 
     tabs = new QTabWidget(this);
     tableTab = new TableTab(context_, tabs);
@@ -63,15 +75,61 @@ PlannerWindow::PlannerWindow(Dialogs& dialogs, NumberFormat format) : context_{d
     liveTab->changed = [this] {
         chartTab->showLive(liveTab->chartPoints(), liveTab->runMarkers());
     };
+    // Each run once, however often the runs are taken.
     liveTab->runsTaken = [this](const std::vector<RunInputs>& taken) {
         auto all = runsTab->inputs();
-        all.insert(all.end(), taken.begin(), taken.end());
+        const auto same = [](const RunInputs& a, const RunInputs& b) {
+            return a.engineRpm == b.engineRpm && a.gpsOut == b.gpsOut && a.gpsBack == b.gpsBack;
+        };
+        for (const RunInputs& run : taken) {
+            if (std::none_of(all.begin(), all.end(),
+                             [&](const RunInputs& held) { return same(held, run); })) {
+                all.push_back(run);
+            }
+        }
         runsTab->setInputs(all);
     };
     onSignal(context_, openAction, &QAction::triggered, [this] { openClick(); });
     onSignal(context_, quitAction, &QAction::triggered, [this] { close(); });
+    onSignal(context_, helpAction, &QAction::triggered, [this] { helpClick(); });
+    onSignal(context_, resetAction, &QAction::triggered, [this] { resetClick(); });
+    const auto remember = [this](const QString& key, QWidget* control) {
+        QVariant start;
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            start = edit->text();
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            start = box->isChecked();
+        } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+            start = list->currentIndex();
+        }
+        remembered_.push_back({key, control, start});
+    };
+    remember(QStringLiteral("table/pitches"), tableTab->pitches);
+    remember(QStringLiteral("table/rpmFrom"), tableTab->rpmFrom);
+    remember(QStringLiteral("table/rpmTo"), tableTab->rpmTo);
+    remember(QStringLiteral("table/rpmStep"), tableTab->rpmStep);
+    remember(QStringLiteral("table/gearRatio"), tableTab->gearRatio);
+    remember(QStringLiteral("table/slip"), tableTab->slip);
+    remember(QStringLiteral("table/cupped"), tableTab->cupped);
+    remember(QStringLiteral("table/unit"), tableTab->unit);
+    remember(QStringLiteral("chart/bandFrom"), chartTab->bandFrom);
+    remember(QStringLiteral("chart/bandTo"), chartTab->bandTo);
+    remember(QStringLiteral("solve/pitch"), solveTab->pitch);
+    remember(QStringLiteral("solve/gearRatio"), solveTab->gearRatio);
+    remember(QStringLiteral("solve/engineRpm"), solveTab->engineRpm);
+    remember(QStringLiteral("solve/slip"), solveTab->slip);
+    remember(QStringLiteral("solve/speed"), solveTab->speed);
+    remember(QStringLiteral("solve/unit"), solveTab->unit);
+    remember(QStringLiteral("solve/cupped"), solveTab->cupped);
     runsTab->recompute();
-    resize(900, 640);
+    // The first window fits the screen's free area at any scale factor,
+    // frame and panels included (the area is in the same scaled pixels).
+    QSize size(900, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize free = screen->availableGeometry().size() * 9 / 10;
+        size = size.boundedTo(free).expandedTo(minimumSizeHint().boundedTo(free));
+    }
+    resize(size);
 }
 
 void PlannerWindow::closeEvent(QCloseEvent* event) {
@@ -81,6 +139,70 @@ void PlannerWindow::closeEvent(QCloseEvent* event) {
 
 void PlannerWindow::updateChart() {
     chartTab->show(tableTab->inputs(), tableTab->table(), runsTab->markers());
+}
+
+void PlannerWindow::helpClick() {
+    if (!helpPage) {
+        auto* page = new QTextBrowser;
+        page->setAttribute(Qt::WA_DeleteOnClose, false);
+        page->setWindowTitle(text(t::kHelpTitle));
+        page->setAccessibleName(text(t::kHelpTitle));
+        page->setHtml(text(t::kHelpPage));
+        page->resize(560, 480);
+        helpPage = page;
+        connect(this, &QObject::destroyed, page, &QObject::deleteLater);
+    }
+    helpPage->show();
+    helpPage->raise();
+    helpPage->activateWindow();
+}
+
+namespace {
+
+void setValue(QWidget* control, const QVariant& value) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(value.toString());
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value.toBool());
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        const int index = value.toInt();
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : 0);
+    }
+}
+
+QVariant valueOf(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        return edit->text();
+    }
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+        return box->isChecked();
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+        return list->currentIndex();
+    }
+    return {};
+}
+
+} // namespace
+
+void PlannerWindow::restoreInputs(QSettings& settings) {
+    for (const Remembered& kept : remembered_) {
+        if (settings.contains(kept.key)) {
+            setValue(kept.control, settings.value(kept.key));
+        }
+    }
+}
+
+void PlannerWindow::saveInputs(QSettings& settings) const {
+    for (const Remembered& kept : remembered_) {
+        settings.setValue(kept.key, valueOf(kept.control));
+    }
+}
+
+void PlannerWindow::resetClick() {
+    for (const Remembered& kept : remembered_) {
+        setValue(kept.control, kept.start);
+    }
 }
 
 // The calculator's own "Prop-Motor-Daten laden" dialog.
@@ -96,7 +218,11 @@ void PlannerWindow::openPmd(const QString& fileName) {
     guarded(context_.dialogs, [&] {
         WindowTexts texts;
         if (const auto failure = runLoadCommand(texts, toUtf8(fileName))) {
-            throw Exception(*failure);
+            // The calculator's own wording of a file that cannot be opened,
+            // in the planner's language; other failures as the core words them.
+            throw Exception(*failure == "Cannot open file " + toUtf8(fileName)
+                                ? toUtf8(text(t::kCannotOpen).arg(fileName))
+                                : *failure);
         }
         tableTab->pitches->setText(fromUtf8(texts.Edit4));
         tableTab->gearRatio->setText(fromUtf8(texts.Edit3));

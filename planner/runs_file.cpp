@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace velkaro::planner {
 
@@ -26,10 +27,9 @@ struct Record {
     std::vector<std::string> fields;
 };
 
-std::vector<Record> records(const std::string& bytes) {
+std::vector<Record> records(const std::string& bytes, std::size_t i, char delimiter) {
     std::vector<Record> found;
     int line = 1;
-    std::size_t i = 0;
     while (i < bytes.size()) {
         Record record{line, {}};
         std::string current;
@@ -40,7 +40,7 @@ std::vector<Record> records(const std::string& bytes) {
                 ++i;
                 for (;;) {
                     if (i >= bytes.size()) {
-                        throw RunsFileError(record.line, "a quoted field is not closed");
+                        throw RunsFileError(record.line, RunsFileProblem::unclosedQuote);
                     }
                     if (bytes[i] == '"') {
                         if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
@@ -55,10 +55,10 @@ std::vector<Record> records(const std::string& bytes) {
                     current += bytes[i++];
                 }
             } else {
-                while (i < bytes.size() && bytes[i] != ',' && bytes[i] != '\r' &&
+                while (i < bytes.size() && bytes[i] != delimiter && bytes[i] != '\r' &&
                        bytes[i] != '\n') {
                     if (bytes[i] == '"') {
-                        throw RunsFileError(line, "a quote inside an unquoted field");
+                        throw RunsFileError(line, RunsFileProblem::quoteInField);
                     }
                     current += bytes[i++];
                 }
@@ -66,7 +66,7 @@ std::vector<Record> records(const std::string& bytes) {
             record.fields.push_back(current);
             if (i >= bytes.size()) {
                 recordEnded = true;
-            } else if (bytes[i] == ',') {
+            } else if (bytes[i] == delimiter) {
                 ++i;
             } else if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
                 i += 2;
@@ -77,15 +77,41 @@ std::vector<Record> records(const std::string& bytes) {
                 ++line;
                 recordEnded = true;
             } else {
-                throw RunsFileError(line, "a field goes on after its closing quote");
+                throw RunsFileError(line, RunsFileProblem::afterClosingQuote);
             }
         }
-        found.push_back(std::move(record));
+        // A blank line, as spreadsheets leave at the end, holds no record.
+        if (record.fields != std::vector<std::string>{""}) {
+            found.push_back(std::move(record));
+        }
     }
     return found;
 }
 
+const char* problemText(RunsFileProblem problem) {
+    switch (problem) {
+    case RunsFileProblem::unclosedQuote:
+        return "a quoted field is not closed";
+    case RunsFileProblem::quoteInField:
+        return "a quote inside an unquoted field";
+    case RunsFileProblem::afterClosingQuote:
+        return "a field goes on after its closing quote";
+    case RunsFileProblem::noHeader:
+        return "the first line must be rpm,gps_out,gps_back";
+    case RunsFileProblem::fieldCount:
+        return "a run has two or three fields";
+    case RunsFileProblem::noNumber:
+        break;
+    }
+    return "no number";
+}
+
 } // namespace
+
+RunsFileError::RunsFileError(int line, RunsFileProblem problem, std::string item)
+    : std::runtime_error(problem == RunsFileProblem::noNumber ? "'" + item + "' is no number"
+                                                              : problemText(problem)),
+      line(line), problem(problem), item(std::move(item)) {}
 
 std::string writeRunsFile(const std::vector<RunInputs>& runs, const NumberFormat& format) {
     std::string out = std::string(kHeader) + "\r\n";
@@ -99,33 +125,40 @@ std::string writeRunsFile(const std::vector<RunInputs>& runs, const NumberFormat
 }
 
 std::vector<RunInputs> readRunsFile(const std::string& bytes, const NumberFormat& format) {
-    const auto found = records(bytes);
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const std::size_t start = std::string_view(bytes).substr(0, bom.size()) == bom ? bom.size() : 0;
+    // A German spreadsheet separates with ";", as its decimal mark is ",".
+    const bool semicolons = bytes.compare(start, 4, "rpm;") == 0;
+    const auto found = records(bytes, start, semicolons ? ';' : ',');
     if (found.empty() ||
         found.front().fields != std::vector<std::string>{"rpm", "gps_out", "gps_back"}) {
-        throw RunsFileError(1, std::string("the first line must be ") + kHeader);
+        throw RunsFileError(1, RunsFileProblem::noHeader);
     }
     std::vector<RunInputs> runs;
     for (std::size_t r = 1; r < found.size(); ++r) {
         const Record& record = found[r];
         if (record.fields.size() < 2 || record.fields.size() > 3) {
-            throw RunsFileError(record.line, "a run has two or three fields");
+            throw RunsFileError(record.line, RunsFileProblem::fieldCount);
         }
-        for (std::size_t f = 0; f < record.fields.size(); ++f) {
-            const std::string& text = record.fields[f];
+        std::vector<std::string> fields = record.fields;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            std::string& text = fields[f];
+            if (semicolons) {
+                text = withSeparator(text, ',', '.');
+            }
             if (f == 2 && text.empty()) {
                 continue;
             }
             try {
                 StrToFloat(text, kFileFormat);
             } catch (const EConvertError&) {
-                throw RunsFileError(record.line, "'" + text + "' is no number");
+                throw RunsFileError(record.line, RunsFileProblem::noNumber, record.fields[f]);
             }
         }
         const char separator = format.decimalSeparator;
-        runs.push_back({withSeparator(record.fields[0], '.', separator),
-                        withSeparator(record.fields[1], '.', separator),
-                        record.fields.size() == 3 ? withSeparator(record.fields[2], '.', separator)
-                                                  : std::string()});
+        runs.push_back(
+            {withSeparator(fields[0], '.', separator), withSeparator(fields[1], '.', separator),
+             fields.size() == 3 ? withSeparator(fields[2], '.', separator) : std::string()});
     }
     return runs;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/runs_tab.h"
 
+#include "planner/core_texts.h"
+#include "planner/field_marks.h"
 #include "planner/runs_file.h"
 #include "planner/texts.h"
 
@@ -20,16 +22,19 @@ RunsTab::RunsTab(const Context& context, std::function<RunSetup()> setup, QWidge
     layout->addWidget(setupLine);
     runs = new QTableWidget(0, 7, this);
     runs->setAccessibleName(text(t::kRuns));
-    runs->setHorizontalHeaderLabels({text(t::kEngineRpm), text(t::kGpsOut), text(t::kGpsBack),
-                                     text(t::kMean), text(t::kSlipOut), text(t::kSlipBack),
-                                     text(t::kSlipMean)});
+    // Headers with units; the reasons name the columns without them.
+    const auto withUnit = [](const char* name, const char* unit) {
+        return text(name) + QStringLiteral(" (") + text(unit) + QLatin1Char(')');
+    };
+    runs->setHorizontalHeaderLabels(
+        {withUnit(t::kEngineRpm, t::kRpmUnit), withUnit(t::kGpsOut, t::kKmh),
+         withUnit(t::kGpsBack, t::kKmh), withUnit(t::kMean, t::kKmh),
+         withUnit(t::kSlipOut, t::kPercent), withUnit(t::kSlipBack, t::kPercent),
+         withUnit(t::kSlipMean, t::kPercent)});
     runs->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(runs, 1);
     problem = new QLabel(this);
     problem->setAccessibleName(text(t::kHint));
-    QPalette red = problem->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    problem->setPalette(red);
     layout->addWidget(problem);
     auto* buttons = new QHBoxLayout;
     addRun = new QPushButton(text(t::kAddRun), this);
@@ -49,6 +54,7 @@ RunsTab::RunsTab(const Context& context, std::function<RunSetup()> setup, QWidge
     onSignal(context_, saveRunsAs, &QPushButton::clicked, [this] { saveRunsAsClick(); });
     onSignal(context_, runs, &QTableWidget::itemChanged, [this] {
         if (!writing_) {
+            fileProblem_ = false;
             recompute();
         }
     });
@@ -88,11 +94,42 @@ void RunsTab::recompute() {
                                 setup.cupped ? text(t::kWithCup) : text(t::kNoCup)));
     const auto given = inputs();
     writing_ = true;
+    QString firstReason;
+    FieldMark firstMark = FieldMark::none;
     for (int row = 0; row < runs->rowCount(); ++row) {
         const RunInputs& run = given[static_cast<std::size_t>(row)];
         RunResults results;
         if (!run.engineRpm.empty() && !run.gpsOut.empty()) {
             results = measureRun(setup, run, context_.format);
+        }
+        // A faulty cell of the run itself is framed; a faulty setup is named
+        // on every row, as it is typed in "Lösen".
+        QString reason;
+        FieldMark mark = FieldMark::none;
+        int faultyColumn = -1;
+        if (results.fault) {
+            mark = FieldMark::fault;
+            reason = runFaultText(*results.fault);
+            faultyColumn = results.fault->field == RunField::engineRpm ? colRpm
+                           : results.fault->field == RunField::gpsOut  ? colGpsOut
+                           : results.fault->field == RunField::gpsBack ? colGpsBack
+                                                                       : -1;
+        } else if (results.implausibleSlip) {
+            mark = FieldMark::warning;
+            reason = text(t::kSlipImplausible).arg(text(t::kSlip));
+        } else if (results.failure) {
+            mark = FieldMark::fault;
+            reason = coreErrorText(*results.failure);
+        } else if (results.problem) {
+            reason = fromUtf8(*results.problem);
+        }
+        for (const int column : {colRpm, colGpsOut, colGpsBack}) {
+            if (QTableWidgetItem* item = runs->item(row, column)) {
+                const bool faulty = column == faultyColumn;
+                item->setToolTip(faulty ? reason : QString());
+                item->setData(Qt::AccessibleDescriptionRole, faulty ? reason : QString());
+                item->setBackground(faulty ? QBrush(QColor(0xff, 0xd6, 0xd6)) : QBrush());
+            }
         }
         const std::array<std::pair<int, const std::string*>, 4> computed = {
             {{colMean, &results.mean},
@@ -100,13 +137,28 @@ void RunsTab::recompute() {
              {colSlipBack, &results.slipBack},
              {colSlipMean, &results.slipMean}}};
         for (const auto& [column, value] : computed) {
-            auto* item = new QTableWidgetItem(fromUtf8(*value));
+            // Two decimals shown; the full value in the tooltip and copied.
+            auto* item = new QTableWidgetItem(fromUtf8(twoDecimals(*value, context_.format)));
+            item->setData(Qt::UserRole, fromUtf8(*value));
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            item->setToolTip(fromUtf8(results.problem.value_or("")));
+            QStringList tip{fromUtf8(*value), reason};
+            tip.removeAll(QString());
+            item->setToolTip(tip.join(QLatin1Char('\n')));
+            item->setData(Qt::AccessibleDescriptionRole, reason);
+            if (mark == FieldMark::warning && column != colMean) {
+                item->setBackground(QBrush(QColor(0xff, 0xe8, 0xb0)));
+            }
             runs->setItem(row, column, item);
+        }
+        if (firstReason.isEmpty() && mark != FieldMark::none) {
+            firstReason = text(t::kRunReason).arg(row + 1).arg(reason);
+            firstMark = mark;
         }
     }
     writing_ = false;
+    if (!fileProblem_) {
+        showReason(problem, firstReason, firstMark);
+    }
     if (changed) {
         changed();
     }
@@ -133,6 +185,18 @@ std::vector<RunMarker> RunsTab::markers() const {
     return found;
 }
 
+QString RunsTab::runFaultText(const RunFault& fault) const {
+    const char* name = fault.field == RunField::pitch       ? t::kPitches
+                       : fault.field == RunField::gearRatio ? t::kGearRatio
+                       : fault.field == RunField::engineRpm ? t::kEngineRpm
+                       : fault.field == RunField::gpsOut    ? t::kGpsOut
+                                                            : t::kGpsBack;
+    const char* why = fault.fault == FieldFault::noNumber       ? t::kNoNumber
+                      : fault.fault == FieldFault::notAboveZero ? t::kAboveZero
+                                                                : t::kBelowHundred;
+    return text(why).arg(text(name));
+}
+
 void RunsTab::addRunClick() {
     runs->insertRow(runs->rowCount());
     runs->setCurrentCell(runs->rowCount() - 1, colRpm);
@@ -154,18 +218,18 @@ void RunsTab::openRunsClick() {
         return;
     }
     try {
+        fileProblem_ = false;
         setInputs(readRunsFile(readFileBytes(*name), context_.format));
-        problem->clear();
     } catch (const RunsFileError& error) {
-        problem->setText(text(t::kLineError).arg(error.line).arg(fromUtf8(error.what())));
+        fileProblem_ = true;
+        showReason(problem, text(t::kLineError).arg(error.line).arg(runsFileText(error)),
+                   FieldMark::fault);
     }
 }
 
 void RunsTab::saveRunsAsClick() {
-    const auto name =
-        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kCsvFilter)});
-    if (name) {
-        writeFileBytes(*name, writeRunsFile(inputs(), context_.format));
+    if (const auto name = askSaveName(context_, t::kCsvFilter, "csv")) {
+        saveFileBytes(*name, writeRunsFile(inputs(), context_.format));
     }
 }
 

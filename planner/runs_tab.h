@@ -35,7 +35,7 @@ class RunsTab final : public QWidget {
     QPushButton* removeRun;
     QPushButton* openRuns;
     QPushButton* saveRunsAs;
-    QLabel* problem; // a refused file, with its line
+    QLabel* problem; // a refused file with its line, or the first run's fault or warning
 
     std::vector<RunInputs> inputs() const;
     void setInputs(const std::vector<RunInputs>& runs);
@@ -51,9 +51,12 @@ class RunsTab final : public QWidget {
     void saveRunsAsClick();
 
   private:
+    QString runFaultText(const RunFault& fault) const;
+
     Context context_;
     std::function<RunSetup()> setup_;
     bool writing_ = false;
+    bool fileProblem_ = false; // the hint shows a refused file until the next open
 };
 
 } // namespace velkaro::planner

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/solve_tab.h"
 
+#include "planner/core_texts.h"
+#include "planner/field_marks.h"
 #include "planner/table_tab.h"
 #include "planner/texts.h"
 
@@ -17,6 +19,11 @@ namespace {
 
 const std::array<const char*, 5> kFieldLabels = {t::kPitches, t::kGearRatio, t::kEngineRpm,
                                                  t::kSlip, t::kSpeed};
+const std::array<const char*, 5> kFieldCaptions = {t::kPitchesCaption, t::kGearRatioCaption,
+                                                   t::kEngineRpmCaption, t::kSlipCaption,
+                                                   t::kSpeedCaption};
+const std::array<const char*, 5> kFieldHints = {t::kPitchHint, t::kGearRatioHint, t::kRpmHint,
+                                                t::kSlipHint, t::kSpeedHint};
 
 } // namespace
 
@@ -27,9 +34,10 @@ SolveTab::SolveTab(const Context& context, QWidget* parent) : QWidget(parent), c
                                                QStringLiteral("5500"), QStringLiteral("10"),
                                                QString()};
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        auto* caption = new QLabel(text(kFieldLabels[i]), this);
+        auto* caption = new QLabel(text(kFieldCaptions[i]), this);
         edits[i] = new QLineEdit(startTexts[i], this);
         edits[i]->setAccessibleName(text(kFieldLabels[i]));
+        setFieldHint(edits[i], text(kFieldHints[i]));
         caption->setBuddy(edits[i]);
         layout->addWidget(caption, static_cast<int>(i), 0);
         layout->addWidget(edits[i], static_cast<int>(i), 1);
@@ -90,9 +98,10 @@ RunSetup SolveTab::runSetup() const {
 
 // A screen reader names the label "Ergebnis" and reads what it says as its
 // description.
-void SolveTab::showResult(const QString& shown) {
+void SolveTab::showResult(const QString& shown, const QString& full) {
     result->setText(shown);
     result->setAccessibleDescription(shown);
+    result->setToolTip(full);
 }
 
 void SolveTab::computeClick() {
@@ -104,26 +113,45 @@ void SolveTab::computeClick() {
     inputs.unit = unitAt(unit);
     inputs.cupped = cupped->isChecked();
     const SolveAnswer answer = solveFor(inputs, context_.format);
+    for (QLineEdit* field : edits) {
+        markField(field, FieldMark::none);
+    }
     if (answer.problem == SolveProblem::notExactlyOneEmpty) {
         showResult(text(t::kExactlyOneEmpty));
         return;
     }
-    if (answer.problem == SolveProblem::noNumber) {
-        showResult(text(t::kNoNumber)
-                       .arg(text(kFieldLabels[static_cast<std::size_t>(*answer.faultyField)])));
+    if (answer.problem) {
+        const auto index = static_cast<std::size_t>(*answer.faultyField);
+        const char* why = *answer.problem == SolveProblem::noNumber       ? t::kNoNumber
+                          : *answer.problem == SolveProblem::notAboveZero ? t::kAboveZero
+                                                                          : t::kBelowHundred;
+        const QString reason = text(why).arg(text(kFieldLabels[index]));
+        markField(edits[index], FieldMark::fault, reason);
+        showResult(reason);
         return;
     }
     if (answer.failure) {
-        showResult(fromUtf8(*answer.failure));
+        showResult(coreErrorText(*answer.failure));
         return;
     }
     const auto index = static_cast<std::size_t>(*answer.unknown);
     edits[index]->setText(fromUtf8(answer.value));
-    QString shown = text(kFieldLabels[index]) + QStringLiteral(" = ") + fromUtf8(answer.value);
-    if (answer.warning) {
-        shown += QStringLiteral("   ") + fromUtf8(*answer.warning);
+    // Two decimals shown; the field holds the full value, for copying and
+    // for the next question.
+    QString shown = text(kFieldLabels[index]) + QStringLiteral(" = ") +
+                    fromUtf8(twoDecimals(answer.value, context_.format));
+    QString warning;
+    if (answer.notAboveZero) {
+        warning = text(t::kAboveZero).arg(text(kFieldLabels[index]));
+        markField(edits[index], FieldMark::warning, warning);
+    } else if (answer.implausibleSlip) {
+        warning = text(t::kSlipImplausible).arg(text(t::kSlip));
+        markField(slip, FieldMark::warning, warning);
     }
-    showResult(shown);
+    if (!warning.isEmpty()) {
+        shown += QStringLiteral("   ") + warning;
+    }
+    showResult(shown, fromUtf8(answer.value));
 }
 
 } // namespace velkaro::planner

@@ -43,7 +43,7 @@ class SolveTab final : public QWidget {
     void computeClick();
 
   private:
-    void showResult(const QString& shown);
+    void showResult(const QString& shown, const QString& full = {});
 
     Context context_;
 };

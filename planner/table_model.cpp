@@ -2,6 +2,8 @@
 #include "planner/table_model.h"
 
 #include "planner/context.h"
+#include "planner/core_texts.h"
+#include "planner/texts.h"
 
 #include <QBrush>
 
@@ -29,9 +31,9 @@ QVariant SpeedTableModel::data(const QModelIndex& index, int role) const {
         table_.at(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()));
     switch (role) {
     case Qt::DisplayRole:
-        return fromUtf8(cell.text);
+        return cell.failed ? coreErrorText(cell.text) : fromUtf8(cell.text);
     case Qt::ToolTipRole:
-        return cell.reason.empty() ? QVariant() : QVariant(fromUtf8(cell.reason));
+        return cell.reason.empty() ? QVariant() : QVariant(coreErrorText(cell.reason));
     case Qt::ForegroundRole:
         return cell.failed ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
@@ -41,14 +43,24 @@ QVariant SpeedTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+// The headers show the numbers as velkaro-cli prints them; their unit is
+// in the tooltip and the accessible description.
 QVariant SpeedTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || section < 0) {
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole &&
+         role != Qt::AccessibleDescriptionRole) ||
+        section < 0) {
         return {};
     }
     const auto& texts = orientation == Qt::Horizontal ? table_.pitches : table_.rpms;
-    return static_cast<std::size_t>(section) < texts.size()
-               ? QVariant(fromUtf8(texts[static_cast<std::size_t>(section)]))
-               : QVariant();
+    if (static_cast<std::size_t>(section) >= texts.size()) {
+        return {};
+    }
+    const QString shown = fromUtf8(texts[static_cast<std::size_t>(section)]);
+    if (role == Qt::DisplayRole) {
+        return shown;
+    }
+    return orientation == Qt::Horizontal ? text(t::kInches).arg(shown)
+                                         : shown + QLatin1Char(' ') + text(t::kRpmUnit);
 }
 
 } // namespace velkaro::planner

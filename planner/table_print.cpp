@@ -6,7 +6,7 @@
 #include "platform/exceptions.h"
 #include "platform/qt/style.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -27,7 +27,7 @@ void paintTable(QPagedPaintDevice& device, const QString& title, const QString& 
                                      QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
     QPainter painter(&device);
     if (!painter.isActive()) {
-        throw Exception("The page cannot be drawn");
+        throw Exception(toUtf8(text(t::kCannotDraw)));
     }
     QFont font = vclFont(QStringLiteral("MS Sans Serif"), 11);
     font.setPointSizeF(9);
@@ -74,19 +74,18 @@ void paintTable(QPagedPaintDevice& device, const QString& title, const QString& 
     }
 }
 
-void writeTablePdf(const QString& fileName, const QString& title, const QString& corner,
-                   const SpeedTable& table) {
+QByteArray tablePdf(const QString& title, const QString& corner, const SpeedTable& table) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     {
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw Exception(toUtf8(text(t::kCannotCreate).arg(fileName)));
-        }
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(text(t::kTitle));
+        writer.setResolution(300);
+        paintTable(writer, title, corner, table);
     }
-    QPdfWriter writer(fileName);
-    writer.setTitle(title);
-    writer.setCreator(text(t::kTitle));
-    writer.setResolution(300);
-    paintTable(writer, title, corner, table);
+    return bytes;
 }
 
 } // namespace velkaro::planner

@@ -3,6 +3,7 @@
 
 #include "planner/planner_core.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QPagedPaintDevice;
@@ -15,8 +16,8 @@ namespace velkaro::planner {
 void paintTable(QPagedPaintDevice& device, const QString& title, const QString& corner,
                 const SpeedTable& table);
 
-// Writes the table as a PDF file; throws Exception when it cannot be created.
-void writeTablePdf(const QString& fileName, const QString& title, const QString& corner,
-                   const SpeedTable& table);
+// The table as the bytes of a PDF file, made in memory so that the file is
+// written in one safe replace.
+QByteArray tablePdf(const QString& title, const QString& corner, const SpeedTable& table);
 
 } // namespace velkaro::planner

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/table_tab.h"
 
+#include "planner/core_texts.h"
+#include "planner/field_marks.h"
 #include "planner/motor_picker.h"
 #include "planner/table_model.h"
 #include "planner/table_print.h"
@@ -73,8 +75,9 @@ void TableTab::buildControls() {
     auto* layout = new QGridLayout(this);
     const QString listSeparator =
         context_.format.decimalSeparator == ',' ? QStringLiteral(";") : QStringLiteral(",");
-    const auto field = [&](const char* label, const QString& value, int row, int column) {
-        auto* caption = new QLabel(text(label), this);
+    const auto field = [&](const char* label, const char* captionText, const QString& value,
+                           int row, int column) {
+        auto* caption = new QLabel(text(captionText), this);
         auto* edit = new QLineEdit(value, this);
         edit->setAccessibleName(withoutMnemonic(text(label)));
         caption->setBuddy(edit);
@@ -82,13 +85,20 @@ void TableTab::buildControls() {
         layout->addWidget(edit, row, column + 1);
         return edit;
     };
-    pitches = field(t::kPitches, QStringLiteral("17:25:2"), 0, 0);
-    gearRatio = field(t::kGearRatio, QStringLiteral("2"), 0, 2);
-    slip = field(t::kSlip, QStringLiteral("10"), 0, 4);
-    rpmFrom = field(t::kRpmFrom, QStringLiteral("3000"), 1, 0);
-    rpmTo = field(t::kRpmTo, QStringLiteral("6000"), 1, 2);
-    rpmStep = field(t::kRpmStep, QStringLiteral("500"), 1, 4);
-    pitches->setToolTip(QStringLiteral("19%1 21%1 23  |  17:25:2").arg(listSeparator));
+    pitches = field(t::kPitches, t::kPitchesCaption, QStringLiteral("17:25:2"), 0, 0);
+    gearRatio = field(t::kGearRatio, t::kGearRatioCaption, QStringLiteral("2"), 0, 2);
+    slip = field(t::kSlip, t::kSlipCaption, QStringLiteral("10"), 0, 4);
+    rpmFrom = field(t::kRpmFrom, t::kRpmFromCaption, QStringLiteral("3000"), 1, 0);
+    rpmTo = field(t::kRpmTo, t::kRpmToCaption, QStringLiteral("6000"), 1, 2);
+    rpmStep = field(t::kRpmStep, t::kRpmStepCaption, QStringLiteral("500"), 1, 4);
+    setFieldHint(pitches, text(t::kPitchesHint)
+                              .arg(QStringLiteral("19%1 21%1 23").arg(listSeparator),
+                                   QStringLiteral("17:25:2")));
+    setFieldHint(gearRatio, text(t::kGearRatioHint));
+    setFieldHint(slip, text(t::kSlipHint));
+    for (QLineEdit* rpm : {rpmFrom, rpmTo, rpmStep}) {
+        setFieldHint(rpm, text(t::kRpmHint));
+    }
 
     cupped = new QCheckBox(text(t::kCupped), this);
     cupped->setAccessibleName(text(t::kCupped));
@@ -106,14 +116,13 @@ void TableTab::buildControls() {
 
     problem = new QLabel(this);
     problem->setAccessibleName(text(t::kHint));
-    QPalette red = problem->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    problem->setPalette(red);
     layout->addWidget(problem, 3, 0, 1, 6);
 
     speeds = new QTableView(this);
     speeds->setModel(model_);
     speeds->setAccessibleName(text(t::kSpeeds));
+    // One Tab stop: Tab leaves the table, the arrow keys move inside it.
+    speeds->setTabKeyNavigation(false);
     speeds->setSelectionMode(QAbstractItemView::ExtendedSelection);
     speeds->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     speeds->horizontalHeader()->setDefaultSectionSize(72);
@@ -185,32 +194,48 @@ void TableTab::markProblem(const InputProblem& found) {
                      .arg(static_cast<qulonglong>(tableCellLimit()));
         break;
     case InputProblem::Why::core:
-        reason = name + QStringLiteral(": ") + fromUtf8(found.detail);
+        reason = name + QStringLiteral(": ") +
+                 (found.gridProblem ? gridProblemText(*found.gridProblem) : fromUtf8(found.detail));
+        break;
+    case InputProblem::Why::notAboveZero:
+        reason = text(t::kAboveZero).arg(name);
+        break;
+    case InputProblem::Why::notBelowHundred:
+        reason = text(t::kBelowHundred).arg(name);
         break;
     }
-    problem->setText(reason);
+    showReason(problem, reason, FieldMark::fault);
     if (field) {
-        field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid red; }"));
-        field->setToolTip(reason);
+        markField(field, FieldMark::fault, reason);
     }
 }
 
 void TableTab::recompute() {
-    for (QLineEdit* field : {pitches, rpmFrom, rpmTo, rpmStep, gearRatio, slip}) {
-        if (!field->styleSheet().isEmpty()) {
-            field->setStyleSheet(QString());
-            field->setToolTip(QString());
+    QLineEdit* const all[] = {pitches, rpmFrom, rpmTo, rpmStep, gearRatio, slip};
+    auto result = computeTable(inputs(), context_.format);
+    const auto* found = std::get_if<InputProblem>(&result);
+    QLineEdit* const faulty = found ? fieldOf(found->field) : nullptr;
+    QLineEdit* const doubtful =
+        !found && std::get<SpeedTable>(result).implausibleSlip ? slip : nullptr;
+    for (QLineEdit* field : all) {
+        if (field != faulty && field != doubtful) {
+            markField(field, FieldMark::none);
         }
     }
-    auto result = computeTable(inputs(), context_.format);
-    if (auto* found = std::get_if<InputProblem>(&result)) {
+    if (found) {
         table_.reset();
         model_->setTable({});
         markProblem(*found);
     } else {
-        problem->clear();
-        table_ = std::get<SpeedTable>(result);
+        table_ = std::get<SpeedTable>(std::move(result));
         model_->setTable(*table_);
+        if (doubtful) {
+            const QString warning = text(t::kSlipImplausible).arg(slip->accessibleName());
+            markField(slip, FieldMark::warning, warning);
+            showReason(problem, warning, FieldMark::warning);
+        } else {
+            showReason(problem, QString(), FieldMark::none);
+        }
     }
     for (QPushButton* button : {exportCsv, print, exportPdf}) {
         button->setEnabled(table_.has_value());
@@ -230,10 +255,8 @@ QString TableTab::titleLine() const {
 }
 
 void TableTab::exportCsvClick() {
-    const auto name =
-        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kCsvFilter)});
-    if (name) {
-        writeFileBytes(*name, tableCsv(inputs(), context_.format));
+    if (const auto name = askSaveName(context_, t::kCsvFilter, "csv")) {
+        saveFileBytes(*name, tableCsv(inputs(), context_.format));
     }
 }
 
@@ -241,10 +264,9 @@ void TableTab::exportPdfClick() {
     if (!table_) {
         return;
     }
-    const auto name =
-        context_.dialogs.fileName({FileDialogRequest::Kind::Save, text(t::kPdfFilter)});
-    if (name) {
-        writeTablePdf(*name, titleLine(), text(t::kCorner), *table_);
+    if (const auto name = askSaveName(context_, t::kPdfFilter, "pdf")) {
+        const QByteArray pdf = tablePdf(titleLine(), text(t::kCorner), *table_);
+        saveFileBytes(*name, pdf);
     }
 }
 

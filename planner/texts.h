@@ -22,9 +22,27 @@ namespace t {
 inline const char* const kTitle = QT_TRANSLATE_NOOP("Planner", "Velkaro Planer");
 inline const char* const kFile = QT_TRANSLATE_NOOP("Planner", "&Datei");
 inline const char* const kOpen = QT_TRANSLATE_NOOP("Planner", "Ö&ffnen…");
+inline const char* const kReset = QT_TRANSLATE_NOOP("Planner", "&Zurücksetzen");
 inline const char* const kQuit = QT_TRANSLATE_NOOP("Planner", "&Beenden");
+inline const char* const kHelp = QT_TRANSLATE_NOOP("Planner", "Hilfe");
+inline const char* const kHelpTitle = QT_TRANSLATE_NOOP("Planner", "Velkaro Planer – Hilfe");
+inline const char* const kHelpPage = QT_TRANSLATE_NOOP(
+    "Planner",
+    "<h2>Velkaro Planer</h2>"
+    "<p><b>Tabelle</b>: die Geschwindigkeit für jede Steigung (Zoll) und Drehzahl (U/min) bei "
+    "einer Untersetzung und einem Schlupf (%). Steigungen als Liste (19;21;23) oder Bereich "
+    "(17:25:2). Pfeiltasten bewegen sich in der Tabelle, Tab verlässt sie; Strg+C kopiert die "
+    "gewählten Zellen mit allen Stellen.</p>"
+    "<p><b>Diagramm</b>: eine Linie je Steigung; ein Schlupfband zeigt den Bereich zwischen zwei "
+    "Schlupfwerten.</p>"
+    "<p><b>Lösen</b>: genau ein Feld leer lassen, „Berechnen“ füllt es.</p>"
+    "<p><b>Messfahrten</b>: Drehzahl und GPS-Geschwindigkeit hin und zurück (km/h); der "
+    "Schlupf jeder Fahrt und des Mittels.</p>"
+    "<p><b>Live</b>: Werte eines Bordnetzes oder einer Aufzeichnung.</p>"
+    "<p>Ein rot umrandetes Feld wird nicht verwendet: der Grund steht darunter und im Tooltip. "
+    "Ein gestrichelt umrandetes Feld wird verwendet, sein Wert ist aber ungewöhnlich.</p>");
 inline const char* const kTableTab = QT_TRANSLATE_NOOP("Planner", "&Tabelle");
-inline const char* const kChartTab = QT_TRANSLATE_NOOP("Planner", "&Diagramm");
+inline const char* const kChartTab = QT_TRANSLATE_NOOP("Planner", "Dia&gramm");
 inline const char* const kSolveTab = QT_TRANSLATE_NOOP("Planner", "&Lösen");
 inline const char* const kRunsTab = QT_TRANSLATE_NOOP("Planner", "&Messfahrten");
 inline const char* const kLiveTab = QT_TRANSLATE_NOOP("Planner", "L&ive");
@@ -35,6 +53,29 @@ inline const char* const kRpmTo = QT_TRANSLATE_NOOP("Planner", "Drehzahl bis");
 inline const char* const kRpmStep = QT_TRANSLATE_NOOP("Planner", "Drehzahl Schritt");
 inline const char* const kGearRatio = QT_TRANSLATE_NOOP("Planner", "Untersetzung");
 inline const char* const kSlip = QT_TRANSLATE_NOOP("Planner", "Schlupf");
+// Captions: the name with its unit and its Alt key, unique within each tab
+// and the window's menu and tabs, in each language.
+inline const char* const kPitchesCaption = QT_TRANSLATE_NOOP("Planner", "&Steigung (Zoll)");
+inline const char* const kGearRatioCaption = QT_TRANSLATE_NOOP("Planner", "&Untersetzung");
+inline const char* const kSlipCaption = QT_TRANSLATE_NOOP("Planner", "S&chlupf (%)");
+inline const char* const kRpmFromCaption = QT_TRANSLATE_NOOP("Planner", "Drehzahl &von (U/min)");
+inline const char* const kRpmToCaption = QT_TRANSLATE_NOOP("Planner", "Drehzahl &bis (U/min)");
+inline const char* const kRpmStepCaption =
+    QT_TRANSLATE_NOOP("Planner", "Drehzahl Sch&ritt (U/min)");
+inline const char* const kEngineRpmCaption = QT_TRANSLATE_NOOP("Planner", "D&rehzahl (U/min)");
+inline const char* const kSpeedCaption = QT_TRANSLATE_NOOP("Planner", "Gesch&windigkeit");
+inline const char* const kBandFromCaption = QT_TRANSLATE_NOOP("Planner", "Schlupfband &von (%)");
+inline const char* const kBandToCaption = QT_TRANSLATE_NOOP("Planner", "&bis (%)");
+// Tooltips: the unit and the form of each field.
+inline const char* const kPitchesHint =
+    QT_TRANSLATE_NOOP("Planner", "Zoll, über 0: ein Wert, eine Liste %1 oder ein Bereich %2");
+inline const char* const kPitchHint = QT_TRANSLATE_NOOP("Planner", "Zoll, über 0");
+inline const char* const kGearRatioHint =
+    QT_TRANSLATE_NOOP("Planner", "Verhältnis, über 0: 2 steht für 2:1");
+inline const char* const kSlipHint =
+    QT_TRANSLATE_NOOP("Planner", "Prozent, unter 100; üblich sind 0 bis 60");
+inline const char* const kRpmHint = QT_TRANSLATE_NOOP("Planner", "Umdrehungen je Minute, über 0");
+inline const char* const kSpeedHint = QT_TRANSLATE_NOOP("Planner", "In der gewählten Einheit");
 inline const char* const kCupped = QT_TRANSLATE_NOOP("Planner", "Cup-Propeller");
 inline const char* const kUnit = QT_TRANSLATE_NOOP("Planner", "Einheit");
 inline const char* const kKnots = QT_TRANSLATE_NOOP("Planner", "Knoten");
@@ -45,6 +86,10 @@ inline const char* const kExportCsv = QT_TRANSLATE_NOOP("Planner", "CSV exportie
 inline const char* const kPrint = QT_TRANSLATE_NOOP("Planner", "Drucken…");
 inline const char* const kExportPdf = QT_TRANSLATE_NOOP("Planner", "PDF exportieren…");
 inline const char* const kNoNumber = QT_TRANSLATE_NOOP("Planner", "%1: keine Zahl");
+inline const char* const kBelowHundred =
+    QT_TRANSLATE_NOOP("Planner", "%1: muss unter 100 % liegen");
+inline const char* const kSlipImplausible =
+    QT_TRANSLATE_NOOP("Planner", "%1: außerhalb von 0 bis 60 %, ungewöhnlich; trotzdem berechnet");
 inline const char* const kOneValueOnly = QT_TRANSLATE_NOOP("Planner", "%1: hier gilt nur ein Wert");
 inline const char* const kTooManyCells = QT_TRANSLATE_NOOP("Planner", "%1: %2 Zellen, mehr als %3");
 inline const char* const kTableTitle = QT_TRANSLATE_NOOP(
@@ -69,6 +114,9 @@ inline const char* const kSpeedAxis = QT_TRANSLATE_NOOP("Planner", "Geschwindigk
 inline const char* const kMeasured = QT_TRANSLATE_NOOP("Planner", "Messfahrten");
 inline const char* const kSavePng = QT_TRANSLATE_NOOP("Planner", "Als PNG speichern…");
 inline const char* const kChart = QT_TRANSLATE_NOOP("Planner", "Diagramm");
+inline const char* const kLegend = QT_TRANSLATE_NOOP("Planner", "Legende");
+inline const char* const kChartTitle =
+    QT_TRANSLATE_NOOP("Planner", "Steigung %1 Zoll, Untersetzung %2, Schlupf %3 %, %4, in %5 – %6");
 inline const char* const kHoverPoint = QT_TRANSLATE_NOOP("Planner", "%1 U/min: %2 %3");
 
 inline const char* const kEngineRpm = QT_TRANSLATE_NOOP("Planner", "Drehzahl");
@@ -91,9 +139,18 @@ inline const char* const kOpenRuns = QT_TRANSLATE_NOOP("Planner", "Ö&ffnen…")
 inline const char* const kSaveRunsAs = QT_TRANSLATE_NOOP("Planner", "Speichern &unter…");
 inline const char* const kRunsSetup =
     QT_TRANSLATE_NOOP("Planner", "Steigung %1 Zoll, Untersetzung %2, %3 (aus „Lösen“)");
+inline const char* const kKmh = QT_TRANSLATE_NOOP("Planner", "km/h");
+inline const char* const kPercent = QT_TRANSLATE_NOOP("Planner", "%");
+inline const char* const kRunReason = QT_TRANSLATE_NOOP("Planner", "Fahrt %1: %2");
 inline const char* const kLineError = QT_TRANSLATE_NOOP("Planner", "Zeile %1: %2");
-inline const char* const kCannotOpen = QT_TRANSLATE_NOOP("Planner", "Cannot open file %1");
-inline const char* const kCannotCreate = QT_TRANSLATE_NOOP("Planner", "Cannot create file %1");
+inline const char* const kCannotOpen =
+    QT_TRANSLATE_NOOP("Planner", "Die Datei %1 lässt sich nicht öffnen");
+inline const char* const kCannotSave =
+    QT_TRANSLATE_NOOP("Planner", "Die Datei %1 lässt sich nicht speichern: %2");
+inline const char* const kCannotDraw =
+    QT_TRANSLATE_NOOP("Planner", "Die Seite lässt sich nicht zeichnen");
+inline const char* const kReplaceFile =
+    QT_TRANSLATE_NOOP("Planner", "Die Datei „%1“ gibt es schon. Ersetzen?");
 
 inline const char* const kSource = QT_TRANSLATE_NOOP("Planner", "Quelle");
 inline const char* const kConnect = QT_TRANSLATE_NOOP("Planner", "Verbinden");
@@ -130,6 +187,30 @@ inline const char* const kRpmSource = QT_TRANSLATE_NOOP("Planner", "Drehzahl Mot
 inline const char* const kUsed = QT_TRANSLATE_NOOP("Planner", "%1 (genutzt)");
 inline const char* const kLivePoints = QT_TRANSLATE_NOOP("Planner", "Live");
 
+inline const char* const kRangeNotThreeParts =
+    QT_TRANSLATE_NOOP("Planner", "ein Bereich ist VON:BIS:SCHRITT");
+inline const char* const kRangeNotNumbers =
+    QT_TRANSLATE_NOOP("Planner", "VON, BIS und SCHRITT müssen Zahlen sein");
+inline const char* const kStepNotAboveZero =
+    QT_TRANSLATE_NOOP("Planner", "die Schrittweite muss über 0 liegen");
+inline const char* const kFromAboveTo = QT_TRANSLATE_NOOP("Planner", "VON liegt über BIS");
+inline const char* const kInvalidOperation =
+    QT_TRANSLATE_NOOP("Planner", "Ungültige Gleitkommaoperation.");
+inline const char* const kDivisionByZero =
+    QT_TRANSLATE_NOOP("Planner", "Gleitkommadivision durch Null.");
+inline const char* const kOverflow = QT_TRANSLATE_NOOP("Planner", "Gleitkommaüberlauf.");
+inline const char* const kUnclosedQuote =
+    QT_TRANSLATE_NOOP("Planner", "ein Feld in Anführungszeichen ist nicht geschlossen");
+inline const char* const kQuoteInField =
+    QT_TRANSLATE_NOOP("Planner", "ein Anführungszeichen in einem Feld ohne Anführungszeichen");
+inline const char* const kAfterClosingQuote =
+    QT_TRANSLATE_NOOP("Planner", "ein Feld geht nach seinem schließenden Anführungszeichen weiter");
+inline const char* const kNoHeader =
+    QT_TRANSLATE_NOOP("Planner", "die erste Zeile muss rpm,gps_out,gps_back lauten");
+inline const char* const kFieldCount =
+    QT_TRANSLATE_NOOP("Planner", "eine Fahrt hat zwei oder drei Felder");
+inline const char* const kItemNoNumber = QT_TRANSLATE_NOOP("Planner", "„%1“ ist keine Zahl");
+inline const char* const kUnknownFailure = QT_TRANSLATE_NOOP("Planner", "Unbekannter Fehler.");
 inline const char* const kCsvFilter =
     QT_TRANSLATE_NOOP("Planner", "CSV-Dateien (*.csv)|*.csv|Alle Dateien|*.*");
 inline const char* const kPdfFilter =

@@ -11,4 +11,10 @@ namespace velkaro::planner {
 //   QLocale(QLocale::English) -> true     QLocale(QLocale::German) -> false
 bool loadTranslation(QTranslator& translator, const QLocale& locale);
 
+// Loads Qt's own translation (its file and print dialogs, its buttons) for
+// the language of the planner's texts: German unless the locale is English.
+// False when Qt's translations are not installed; Qt then speaks English.
+//   QLocale(QLocale::German) -> qtbase_de.qm     QLocale(QLocale::English) -> false
+bool loadQtTranslation(QTranslator& translator, const QLocale& locale);
+
 } // namespace velkaro::planner

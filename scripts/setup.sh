@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # the planner: its chart, printing and PDF, translations and file type
   qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools shared-mime-info
+  # Qt's own dialogs and buttons in German
+  qt6-translations-l10n
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
   # velkaro-cli live: WebSocket (Boost.Beast/Asio) and wss:// (OpenSSL)
   libboost-dev libssl-dev

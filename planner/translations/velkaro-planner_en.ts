@@ -24,7 +24,7 @@
         <translation>&amp;Table</translation>
     </message>
     <message>
-        <source>&amp;Diagramm</source>
+        <source>Dia&amp;gramm</source>
         <translation>&amp;Chart</translation>
     </message>
     <message>
@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>&amp;Berechnen</source>
-        <translation>&amp;Compute</translation>
+        <translation>C&amp;ompute</translation>
     </message>
     <message>
         <source>Ergebnis</source>
@@ -237,7 +237,7 @@
     </message>
     <message>
         <source>Speichern &amp;unter…</source>
-        <translation>Save &amp;as…</translation>
+        <translation>Sa&amp;ve as…</translation>
     </message>
     <message>
         <source>Steigung %1 Zoll, Untersetzung %2, %3 (aus „Lösen“)</source>
@@ -248,12 +248,32 @@
         <translation>Line %1: %2</translation>
     </message>
     <message>
-        <source>Cannot open file %1</source>
+        <source>Die Datei %1 lässt sich nicht öffnen</source>
         <translation>Cannot open file %1</translation>
     </message>
     <message>
-        <source>Cannot create file %1</source>
-        <translation>Cannot create file %1</translation>
+        <source>Die Datei %1 lässt sich nicht speichern: %2</source>
+        <translation>Cannot save file %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: muss unter 100 % liegen</source>
+        <translation>%1: must be below 100 %</translation>
+    </message>
+    <message>
+        <source>%1: außerhalb von 0 bis 60 %, ungewöhnlich; trotzdem berechnet</source>
+        <translation>%1: outside 0 to 60 %, unusual; computed all the same</translation>
+    </message>
+    <message>
+        <source>Fahrt %1: %2</source>
+        <translation>Run %1: %2</translation>
+    </message>
+    <message>
+        <source>Die Seite lässt sich nicht zeichnen</source>
+        <translation>The page cannot be drawn</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ gibt es schon. Ersetzen?</source>
+        <translation>The file “%1” already exists. Replace it?</translation>
     </message>
     <message>
         <source>CSV-Dateien (*.csv)|*.csv|Alle Dateien|*.*</source>
@@ -492,6 +512,150 @@
         <translation>In band</translation>
     </message>
     <message>
+        <source>&amp;Steigung (Zoll)</source>
+        <translation>&amp;Pitch (in)</translation>
+    </message>
+    <message>
+        <source>&amp;Untersetzung</source>
+        <translation>&amp;Gear ratio</translation>
+    </message>
+    <message>
+        <source>S&amp;chlupf (%)</source>
+        <translation>S&amp;lip (%)</translation>
+    </message>
+    <message>
+        <source>Drehzahl &amp;von (U/min)</source>
+        <translation>Engine speed f&amp;rom (rpm)</translation>
+    </message>
+    <message>
+        <source>Drehzahl &amp;bis (U/min)</source>
+        <translation>Engine speed t&amp;o (rpm)</translation>
+    </message>
+    <message>
+        <source>Drehzahl Sch&amp;ritt (U/min)</source>
+        <translation>Engine speed st&amp;ep (rpm)</translation>
+    </message>
+    <message>
+        <source>D&amp;rehzahl (U/min)</source>
+        <translation>Engine speed (&amp;rpm)</translation>
+    </message>
+    <message>
+        <source>Gesch&amp;windigkeit</source>
+        <translation>Spee&amp;d</translation>
+    </message>
+    <message>
+        <source>Schlupfband &amp;von (%)</source>
+        <translation>Slip band f&amp;rom (%)</translation>
+    </message>
+    <message>
+        <source>&amp;bis (%)</source>
+        <translation>t&amp;o (%)</translation>
+    </message>
+    <message>
+        <source>Zoll, über 0: ein Wert, eine Liste %1 oder ein Bereich %2</source>
+        <translation>Inches, above 0: one value, a list %1 or a range %2</translation>
+    </message>
+    <message>
+        <source>Verhältnis, über 0: 2 steht für 2:1</source>
+        <translation>Ratio, above 0: 2 stands for 2:1</translation>
+    </message>
+    <message>
+        <source>Prozent, unter 100; üblich sind 0 bis 60</source>
+        <translation>Percent, below 100; 0 to 60 is usual</translation>
+    </message>
+    <message>
+        <source>Umdrehungen je Minute, über 0</source>
+        <translation>Revolutions per minute, above 0</translation>
+    </message>
+    <message>
+        <source>In der gewählten Einheit</source>
+        <translation>In the chosen unit</translation>
+    </message>
+    <message>
+        <source>Zoll, über 0</source>
+        <translation>Inches, above 0</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Velkaro Planer – Hilfe</source>
+        <translation>Velkaro Planner – Help</translation>
+    </message>
+    <message>
+        <source>&lt;h2&gt;Velkaro Planer&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Tabelle&lt;/b&gt;: die Geschwindigkeit für jede Steigung (Zoll) und Drehzahl (U/min) bei einer Untersetzung und einem Schlupf (%). Steigungen als Liste (19;21;23) oder Bereich (17:25:2). Pfeiltasten bewegen sich in der Tabelle, Tab verlässt sie; Strg+C kopiert die gewählten Zellen mit allen Stellen.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Diagramm&lt;/b&gt;: eine Linie je Steigung; ein Schlupfband zeigt den Bereich zwischen zwei Schlupfwerten.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Lösen&lt;/b&gt;: genau ein Feld leer lassen, „Berechnen“ füllt es.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Messfahrten&lt;/b&gt;: Drehzahl und GPS-Geschwindigkeit hin und zurück (km/h); der Schlupf jeder Fahrt und des Mittels.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Live&lt;/b&gt;: Werte eines Bordnetzes oder einer Aufzeichnung.&lt;/p&gt;&lt;p&gt;Ein rot umrandetes Feld wird nicht verwendet: der Grund steht darunter und im Tooltip. Ein gestrichelt umrandetes Feld wird verwendet, sein Wert ist aber ungewöhnlich.&lt;/p&gt;</source>
+        <translation>&lt;h2&gt;Velkaro Planner&lt;/h2&gt;&lt;p&gt;&lt;b&gt;Table&lt;/b&gt;: the speed for each pitch (inches) and engine speed (rpm) at one gear ratio and slip (%). Pitches as a list (19,21,23) or a range (17:25:2). The arrow keys move inside the table, Tab leaves it; Ctrl+C copies the chosen cells with all their digits.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Chart&lt;/b&gt;: one line per pitch; a slip band shows the area between two slips.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Solve&lt;/b&gt;: leave exactly one field empty, “Compute” fills it.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Measured runs&lt;/b&gt;: engine speed and GPS speed out and back (km/h); the slip of each run and of the mean.&lt;/p&gt;&lt;p&gt;&lt;b&gt;Live&lt;/b&gt;: values from a boat network or a recording.&lt;/p&gt;&lt;p&gt;A field framed in red is not used: the reason stands below it and in its tooltip. A field with a dashed frame is used, but its value is unusual.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>ein Bereich ist VON:BIS:SCHRITT</source>
+        <translation>a range is FROM:TO:STEP</translation>
+    </message>
+    <message>
+        <source>VON, BIS und SCHRITT müssen Zahlen sein</source>
+        <translation>FROM, TO and STEP must be numbers</translation>
+    </message>
+    <message>
+        <source>die Schrittweite muss über 0 liegen</source>
+        <translation>the step must be above zero</translation>
+    </message>
+    <message>
+        <source>VON liegt über BIS</source>
+        <translation>FROM is above TO</translation>
+    </message>
+    <message>
+        <source>Ungültige Gleitkommaoperation.</source>
+        <translation>Invalid floating point operation.</translation>
+    </message>
+    <message>
+        <source>Gleitkommadivision durch Null.</source>
+        <translation>Floating point division by zero.</translation>
+    </message>
+    <message>
+        <source>Gleitkommaüberlauf.</source>
+        <translation>Floating point overflow.</translation>
+    </message>
+    <message>
+        <source>ein Feld in Anführungszeichen ist nicht geschlossen</source>
+        <translation>a quoted field is not closed</translation>
+    </message>
+    <message>
+        <source>ein Anführungszeichen in einem Feld ohne Anführungszeichen</source>
+        <translation>a quote inside an unquoted field</translation>
+    </message>
+    <message>
+        <source>ein Feld geht nach seinem schließenden Anführungszeichen weiter</source>
+        <translation>a field goes on after its closing quote</translation>
+    </message>
+    <message>
+        <source>die erste Zeile muss rpm,gps_out,gps_back lauten</source>
+        <translation>the first line must be rpm,gps_out,gps_back</translation>
+    </message>
+    <message>
+        <source>eine Fahrt hat zwei oder drei Felder</source>
+        <translation>a run has two or three fields</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine Zahl</source>
+        <translation>'%1' is no number</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler.</source>
+        <translation>Unknown failure.</translation>
+    </message>
+    <message>
+        <source>Legende</source>
+        <translation>Legend</translation>
+    </message>
+    <message>
+        <source>Steigung %1 Zoll, Untersetzung %2, Schlupf %3 %, %4, in %5 – %6</source>
+        <translation>Pitch %1 in, gear ratio %2, slip %3 %, %4, in %5 – %6</translation>
+    </message>
+    <message>
+        <source>&amp;Zurücksetzen</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
         <source>km/h</source>
         <translation>km/h</translation>
     </message>
@@ -522,6 +686,10 @@
     <message>
         <source>Warnung</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
     </message>
 </context>
 </TS>

@@ -146,6 +146,15 @@ std::optional<QString> QtDialogs::fileName(const FileDialogRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
+bool QtDialogs::question(const QString& text) {
+    QMessageBox box(QMessageBox::Question, title_, text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    const ModalBoxInChain chained(box);
+    const CentreOnScreen centred(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::openWebAddress(const QUrl& address) {
     QDesktopServices::openUrl(address);
 }

@@ -36,6 +36,10 @@ class Dialogs {
     // Runs a file dialog; the chosen full path, or nothing when cancelled.
     virtual std::optional<QString> fileName(const FileDialogRequest& request) = 0;
 
+    // A yes/no question with the application title as caption; "No" is the
+    // default and Esc's answer, so a hasty Enter changes nothing. True for yes.
+    virtual bool question(const QString& text) = 0;
+
     // Opens a web address in the default browser; the outcome is not reported.
     virtual void openWebAddress(const QUrl& address) = 0;
 };
@@ -49,6 +53,7 @@ class QtDialogs final : public Dialogs {
     void warning(const QString& text) override;
     void errorBox(const QString& text) override;
     std::optional<QString> fileName(const FileDialogRequest& request) override;
+    bool question(const QString& text) override;
     void openWebAddress(const QUrl& address) override;
 
   private:

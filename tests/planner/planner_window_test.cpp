@@ -8,17 +8,28 @@
 #include "planner/translation.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QAreaSeries>
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -26,6 +37,9 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <memory>
 
 using velkaro::NumberFormat;
@@ -74,6 +88,18 @@ QByteArray fileBytes(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The core's arithmetic failures as the German window words them; velkaro-cli
+// keeps its English.
+QString inGerman(const QString& cliError) {
+    const QMap<QString, QString> german{
+        {QStringLiteral("Invalid floating point operation."),
+         QStringLiteral("Ungültige Gleitkommaoperation.")},
+        {QStringLiteral("Floating point division by zero."),
+         QStringLiteral("Gleitkommadivision durch Null.")},
+        {QStringLiteral("Floating point overflow."), QStringLiteral("Gleitkommaüberlauf.")}};
+    return german.value(cliError, cliError);
+}
+
 void setTable(PlannerWindow& window, const QString& pitches, const QString& from, const QString& to,
               const QString& step, const QString& gear, const QString& slip) {
     auto* tab = window.tableTab;
@@ -108,6 +134,9 @@ class PlannerWindowTest : public QObject {
     void workedExampleCell();
     void invalidInputIsMarkedAtTheField_data();
     void invalidInputIsMarkedAtTheField();
+    void unusualValuesAreComputedAndMarked_data();
+    void unusualValuesAreComputedAndMarked();
+    void otherTabsRefuseFaultyFields();
     void csvExportIsTheClisCsv();
     void copyGivesTabSeparatedCells();
     void solveFillsTheEmptyField_data();
@@ -120,9 +149,23 @@ class PlannerWindowTest : public QObject {
     void pmdFileFillsTheTabs();
     void pdfHoldsTitleAndCell();
     void chartHasALinePerPitch();
+    void chartTellsThirtyPitchesApart();
     void englishTextsUnderAnEnglishLocale();
+    void altKeysAreUniqueInEachLanguage_data();
+    void altKeysAreUniqueInEachLanguage();
+    void qtDialogsSpeakTheWindowsLanguage();
+    void inputsAreRememberedAndReset();
+    void f1OpensTheHelpPageAndFieldsTellTheirUnits();
+    void tableIsOneTabStop();
+    void takenRunsAreAddedOnce();
+    void savesAskAndAddTheExtension_data();
+    void savesAskAndAddTheExtension();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
 
   private:
+    QPushButton* saveButton(const QString& which) const;
+
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<PlannerWindow> window;
     QTemporaryDir folder;
@@ -136,15 +179,15 @@ void PlannerWindowTest::tableCellsAreTheClisCells_data() {
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("unitOption");
     // 1,25 in at gear 1 and 1000 rpm is 1,905 km/h: a tie at the rounding.
-    QTest::newRow("tie, letters, empty, overflow") << "1,25;21;2x;;1E307"
-                                                   << "1"
-                                                   << "0" << false << 0 << "kmh";
+    QTest::newRow("tie, overflow") << "1,25;21;1E307"
+                                   << "1"
+                                   << "0" << false << 0 << "kmh";
     QTest::newRow("range with cup in knots") << "17:25:2"
                                              << "2"
                                              << "12" << true << 2 << "kn";
-    QTest::newRow("letters in the slip, mph") << "21"
-                                              << "1,5"
-                                              << "1o" << false << 1 << "mph";
+    QTest::newRow("unusual slip, computed, mph") << "21"
+                                                 << "1,5"
+                                                 << "75" << false << 1 << "mph";
 }
 
 void PlannerWindowTest::tableCellsAreTheClisCells() {
@@ -181,7 +224,7 @@ void PlannerWindowTest::tableCellsAreTheClisCells() {
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList fields = csvFields(lines[i]);
         // A speed computed from the defaults is marked "*", as the text table has it.
-        const QString expected = !fields[7].isEmpty()  ? fields[7]
+        const QString expected = !fields[7].isEmpty()  ? inGerman(fields[7])
                                  : fields[6].isEmpty() ? fields[5]
                                                        : fields[5] + QLatin1Char('*');
         const int row = (i - 1) / model->columnCount(), column = (i - 1) % model->columnCount();
@@ -190,7 +233,7 @@ void PlannerWindowTest::tableCellsAreTheClisCells() {
         const QModelIndex cell = model->index(row, column);
         QCOMPARE(cell.data().toString(), expected);
         // The reason behind a warned or refused cell is its tooltip.
-        const QString reason = fields[7].isEmpty() ? fields[6] : fields[7];
+        const QString reason = fields[7].isEmpty() ? fields[6] : inGerman(fields[7]);
         QCOMPARE(cell.data(Qt::ToolTipRole).toString(), reason);
     }
 }
@@ -201,6 +244,12 @@ void PlannerWindowTest::workedExampleCell() {
              QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"));
     const QStringList expected{QStringLiteral("79,21"), QStringLiteral("49,23"),
                                QStringLiteral("42,77")};
+    // The headers' units, in their tooltips.
+    QAbstractItemModel* model = window->tableTab->speeds->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("21 Zoll"));
+    QCOMPARE(model->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
+             QStringLiteral("5500 U/min"));
     for (int unit = 0; unit < 3; ++unit) {
         window->tableTab->unit->setCurrentIndex(unit);
         QCOMPARE(window->tableTab->speeds->model()->index(0, 0).data().toString(), expected[unit]);
@@ -214,13 +263,34 @@ void PlannerWindowTest::invalidInputIsMarkedAtTheField_data() {
     QTest::newRow("rpm that is no number") << 1 << "drei"
                                            << "Drehzahl von: keine Zahl";
     QTest::newRow("step zero") << 3 << "0"
-                               << "Drehzahl Schritt: the step must be above zero";
+                               << "Drehzahl Schritt: die Schrittweite muss über 0 liegen";
     QTest::newRow("malformed pitch range") << 0 << "17:25"
-                                           << "Steigung: a range is FROM:TO:STEP";
+                                           << "Steigung: ein Bereich ist VON:BIS:SCHRITT";
     QTest::newRow("two gear ratios") << 4 << "2;2,5"
                                      << "Untersetzung: hier gilt nur ein Wert";
     QTest::newRow("over the cell limit") << 0 << "1:20000:1"
                                          << "Geschwindigkeiten: 140000 Zellen, mehr als 10000";
+    // No cell is computed from a default in place of what was typed.
+    QTest::newRow("letters in a pitch list") << 0 << "19;2x;23"
+                                             << "Steigung: keine Zahl";
+    QTest::newRow("empty entry in a pitch list") << 0 << "19;;23"
+                                                 << "Steigung: keine Zahl";
+    QTest::newRow("pitch zero") << 0 << "0;21"
+                                << "Steigung: muss über 0 liegen";
+    QTest::newRow("decimal point in a comma locale") << 4 << "1.85"
+                                                     << "Untersetzung: keine Zahl";
+    QTest::newRow("gear ratio zero") << 4 << "0"
+                                     << "Untersetzung: muss über 0 liegen";
+    QTest::newRow("negative gear ratio") << 4 << "-2"
+                                         << "Untersetzung: muss über 0 liegen";
+    QTest::newRow("letters in the slip") << 5 << "1o"
+                                         << "Schlupf: keine Zahl";
+    QTest::newRow("full slip") << 5 << "100"
+                               << "Schlupf: muss unter 100 % liegen";
+    QTest::newRow("slip above full") << 5 << "150"
+                                     << "Schlupf: muss unter 100 % liegen";
+    QTest::newRow("engine speed zero") << 1 << "0"
+                                       << "Drehzahl von: muss über 0 liegen";
 }
 
 void PlannerWindowTest::invalidInputIsMarkedAtTheField() {
@@ -232,13 +302,93 @@ void PlannerWindowTest::invalidInputIsMarkedAtTheField() {
                                            tab->rpmStep, tab->gearRatio, tab->slip};
     fields[static_cast<std::size_t>(field)]->setText(typed);
     QCOMPARE(tab->problem->text(), reason);
+    QCOMPARE(tab->problem->accessibleDescription(), reason);
     QCOMPARE(tab->speeds->model()->rowCount(), 0);
     QVERIFY(!tab->exportCsv->isEnabled());
     QVERIFY(dialogs->warnings.isEmpty() && dialogs->errors.isEmpty());
+    // The field at fault is framed and tells its reason to a screen reader.
+    QLineEdit* const faulty = reason.startsWith(QStringLiteral("Geschwindigkeiten"))
+                                  ? nullptr
+                                  : fields[static_cast<std::size_t>(field)];
+    for (QLineEdit* edit : fields) {
+        QCOMPARE(edit->styleSheet().contains(QStringLiteral("solid")), edit == faulty);
+        QCOMPARE(edit->accessibleDescription().startsWith(reason), edit == faulty);
+    }
+    // Corrected, the table is back and the marks are gone.
+    fields[static_cast<std::size_t>(field)]->setText(std::array<QString, 6>{
+        "19;21", "3000", "6000", "500", "2", "10"}[static_cast<std::size_t>(field)]);
+    QVERIFY(tab->problem->text().isEmpty());
+    QVERIFY(tab->speeds->model()->rowCount() > 0);
+    for (QLineEdit* edit : fields) {
+        QVERIFY(edit->styleSheet().isEmpty());
+    }
+}
+
+void PlannerWindowTest::unusualValuesAreComputedAndMarked_data() {
+    QTest::addColumn<QString>("slip");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("usual") << "10" << false;
+    QTest::newRow("edge of usual") << "60" << false;
+    QTest::newRow("above usual") << "75" << true;
+    QTest::newRow("negative") << "-5" << true;
+}
+
+void PlannerWindowTest::unusualValuesAreComputedAndMarked() {
+    QFETCH(QString, slip);
+    QFETCH(bool, marked);
+    setTable(*window, QStringLiteral("21"), QStringLiteral("5500"), QStringLiteral("5500"),
+             QStringLiteral("1"), QStringLiteral("2"), slip);
+    auto* tab = window->tableTab;
+    QCOMPARE(tab->speeds->model()->rowCount(), 1);
+    QCOMPARE(tab->exportCsv->isEnabled(), true);
+    QCOMPARE(tab->slip->styleSheet().contains(QStringLiteral("dashed")), marked);
+    QCOMPARE(tab->problem->text(),
+             marked ? QStringLiteral("Schlupf: außerhalb von 0 bis 60 %, ungewöhnlich; trotzdem "
+                                     "berechnet")
+                    : QString());
+    // The same rule in the other tabs: a band and a solved slip.
+    window->chartTab->bandFrom->setText(slip);
+    window->chartTab->bandTo->setText(QStringLiteral("20"));
+    window->tabs->setCurrentWidget(window->chartTab);
+    QCOMPARE(window->chartTab->bandFrom->styleSheet().contains(QStringLiteral("dashed")), marked);
+}
+
+void PlannerWindowTest::otherTabsRefuseFaultyFields() {
+    // A band field that is no number draws no band and says why.
+    window->tabs->setCurrentWidget(window->chartTab);
+    window->chartTab->bandFrom->setText(QStringLiteral("abc"));
+    window->chartTab->bandTo->setText(QStringLiteral("15"));
+    QCOMPARE(window->chartTab->bandHint->text(), QStringLiteral("Schlupfband von: keine Zahl"));
+    QVERIFY(window->chartTab->bandFrom->styleSheet().contains(QStringLiteral("solid")));
+    for (QAbstractSeries* series : window->chartTab->chartView->chart()->series()) {
+        QVERIFY(!qobject_cast<QAreaSeries*>(series));
+    }
+    // A run whose engine speed or GPS is no number is not computed; a GPS above
+    // the theory is computed and marked.
+    window->solveTab->pitch->setText(QStringLiteral("21"));
+    window->solveTab->gearRatio->setText(QStringLiteral("2"));
+    window->runsTab->setInputs({{"abc", "68,5", ""}, {"5500", "68,5", "x"}, {"5000", "200", ""}});
+    QTableWidget* runs = window->runsTab->runs;
+    QCOMPARE(runs->item(0, RunsTab::colSlipOut)->text(), QString());
+    QCOMPARE(runs->item(0, RunsTab::colRpm)->toolTip(), QStringLiteral("Drehzahl: keine Zahl"));
+    QCOMPARE(runs->item(1, RunsTab::colSlipOut)->text(), QString());
+    QCOMPARE(runs->item(1, RunsTab::colGpsBack)->toolTip(),
+             QStringLiteral("GPS zurück: keine Zahl"));
+    QVERIFY(runs->item(2, RunsTab::colSlipOut)->text().startsWith(QLatin1Char('-')));
+    QVERIFY(runs->item(2, RunsTab::colSlipOut)
+                ->toolTip()
+                .endsWith(QStringLiteral(
+                    "\nSchlupf: außerhalb von 0 bis 60 %, ungewöhnlich; trotzdem berechnet")));
+    QCOMPARE(window->runsTab->problem->text(), QStringLiteral("Fahrt 1: Drehzahl: keine Zahl"));
+    // A setup gear ratio of 0 computes no run at all.
+    window->solveTab->gearRatio->setText(QStringLiteral("0"));
+    QCOMPARE(runs->item(2, RunsTab::colSlipOut)->text(), QString());
+    QCOMPARE(runs->item(2, RunsTab::colMean)->toolTip(),
+             QStringLiteral("Untersetzung: muss über 0 liegen"));
 }
 
 void PlannerWindowTest::csvExportIsTheClisCsv() {
-    setTable(*window, QStringLiteral("1,25;21;2x;;1E307"), QStringLiteral("1000"),
+    setTable(*window, QStringLiteral("1,25;21;1E307"), QStringLiteral("1000"),
              QStringLiteral("5500"), QStringLiteral("4500"), QStringLiteral("1"),
              QStringLiteral("0"));
     const QString name = folder.filePath(QStringLiteral("table.csv"));
@@ -249,7 +399,7 @@ void PlannerWindowTest::csvExportIsTheClisCsv() {
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(fileBytes(name),
              cli({QStringLiteral("table"), QStringLiteral("--pitch"),
-                  QStringLiteral("1,25;21;2x;;1E307"), QStringLiteral("--rpm"),
+                  QStringLiteral("1,25;21;1E307"), QStringLiteral("--rpm"),
                   QStringLiteral("1000:5500:4500"), QStringLiteral("--gear"), QStringLiteral("1"),
                   QStringLiteral("--slip"), QStringLiteral("0"), QStringLiteral("--unit"),
                   QStringLiteral("kmh"), QStringLiteral("--format"), QStringLiteral("csv")}));
@@ -309,7 +459,8 @@ void PlannerWindowTest::solveFillsTheEmptyField() {
         }
     }
     QVERIFY2(found, qPrintable(filled));
-    QVERIFY(tab->result->text().contains(filled));
+    // "Ergebnis" shows two decimals; its tooltip and the field the full value.
+    QCOMPARE(tab->result->toolTip(), filled);
     // Round trip: the solved value gives the worked example's speed again.
     if (unknown != 4) {
         tab->speed->clear();
@@ -334,10 +485,13 @@ void PlannerWindowTest::solveRefusesAndWarns_data() {
     // 90 km/h is faster than 21 in at 5500 rpm can go without slip.
     QTest::newRow("negative slip warns")
         << QStringList{"21", "2", "5500", "", "90"}
-        << "Schlupf = -2,25994477962982   Warning: slip -2,25994477962982 % lies outside 0 to "
-           "100 %";
-    QTest::newRow("full slip fails")
-        << QStringList{"21", "2", "", "100", "72"} << "Floating point division by zero.";
+        << "Schlupf = -2,26   Schlupf: außerhalb von 0 bis 60 %, ungewöhnlich; trotzdem berechnet";
+    QTest::newRow("full slip refused")
+        << QStringList{"21", "2", "", "100", "72"} << "Schlupf: muss unter 100 % liegen";
+    QTest::newRow("gear ratio zero refused")
+        << QStringList{"21", "0", "5500", "", "72"} << "Untersetzung: muss über 0 liegen";
+    QTest::newRow("engine speed zero refused")
+        << QStringList{"", "2", "0", "10", "72"} << "Drehzahl: muss über 0 liegen";
 }
 
 void PlannerWindowTest::solveRefusesAndWarns() {
@@ -385,7 +539,7 @@ void PlannerWindowTest::malformedRunsFileIsRefusedAndTableKept() {
     file.close();
     dialogs->fileAnswers.push_back(name);
     QTest::mouseClick(window->runsTab->openRuns, Qt::LeftButton);
-    QCOMPARE(window->runsTab->problem->text(), QStringLiteral("Zeile 3: 'fast' is no number"));
+    QCOMPARE(window->runsTab->problem->text(), QStringLiteral("Zeile 3: „fast“ ist keine Zahl"));
     QCOMPARE(window->runsTab->runs->rowCount(), 1);
     QCOMPARE(window->runsTab->runs->item(0, RunsTab::colGpsOut)->text(), QStringLiteral("68,5"));
 }
@@ -427,9 +581,9 @@ void PlannerWindowTest::pmdFileFillsTheTabs() {
     QCOMPARE(window->solveTab->slip->text(), QStringLiteral("12"));
     QCOMPARE(window->runsTab->runs->item(0, RunsTab::colGpsOut)->text(), QStringLiteral("40"));
     window->openPmd(folder.filePath(QStringLiteral("missing.pmd")));
-    QCOMPARE(dialogs->errors,
-             QStringList{QStringLiteral("Cannot open file ") +
-                         folder.filePath(QStringLiteral("missing.pmd")) + QLatin1Char('.')});
+    QCOMPARE(dialogs->errors, QStringList{QStringLiteral("Die Datei ") +
+                                          folder.filePath(QStringLiteral("missing.pmd")) +
+                                          QStringLiteral(" lässt sich nicht öffnen.")});
 }
 
 void PlannerWindowTest::pdfHoldsTitleAndCell() {
@@ -473,6 +627,37 @@ void PlannerWindowTest::chartHasALinePerPitch() {
     QVERIFY(QImage(png).width() > 0);
 }
 
+void PlannerWindowTest::chartTellsThirtyPitchesApart() {
+    setTable(*window, QStringLiteral("10:39:1"), QStringLiteral("4000"), QStringLiteral("5500"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    window->tabs->setCurrentWidget(window->chartTab);
+    QSet<QString> pens;
+    for (QAbstractSeries* series : window->chartTab->chartView->chart()->series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            pens.insert(line->pen().color().name() + QString::number(line->pen().style()));
+        }
+    }
+    QCOMPARE(pens.size(), 30);
+    // Every entry in the legend, none cut off: it scrolls.
+    QCOMPARE(window->chartTab->legend->count(), 30);
+    QCOMPARE(window->chartTab->legend->item(29)->text(), QStringLiteral("39 Zoll"));
+    // The exported chart names its inputs and the date.
+    const QString name = folder.filePath(QStringLiteral("chart.pdf"));
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(window->chartTab->exportPdf, Qt::LeftButton);
+    QCOMPARE(dialogs->errors, QStringList());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {name, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) {
+        QSKIP("pdftotext (poppler-utils) is missing");
+    }
+    const QString shown = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(shown.contains(QStringLiteral("Steigung 10:39:1 Zoll, Untersetzung 2, Schlupf 10 %")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("39 Zoll")), qPrintable(shown));
+}
+
 void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
     QTranslator translator;
     QVERIFY(velkaro::planner::loadTranslation(translator, QLocale(QLocale::English)));
@@ -493,6 +678,256 @@ void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
     // German under a German locale: nothing to load.
     QTranslator german;
     QVERIFY(!velkaro::planner::loadTranslation(german, QLocale(QLocale::German)));
+}
+
+// The Alt key of a text: the letter after a single "&", upper case.
+QChar mnemonicOf(const QString& label) {
+    for (int i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] == QLatin1Char('&')) {
+            if (label[i + 1] != QLatin1Char('&')) {
+                return label[i + 1].toUpper();
+            }
+            ++i;
+        }
+    }
+    return {};
+}
+
+// Every Alt key that a tab's page answers to, with the window's menu and tab
+// keys, which are live on every page; duplicates listed as "X: first, second".
+QStringList mnemonicClashes(PlannerWindow& window, QWidget* page) {
+    QMap<QChar, QString> owners;
+    QStringList clashes;
+    const auto add = [&](const QString& label) {
+        const QChar key = mnemonicOf(label);
+        if (key.isNull()) {
+            return;
+        }
+        if (owners.contains(key)) {
+            clashes << QString(key) + QStringLiteral(": ") + owners[key] + QStringLiteral(", ") +
+                           label;
+        } else {
+            owners[key] = label;
+        }
+    };
+    for (QAction* menu : window.menuBar->actions()) {
+        add(menu->text());
+    }
+    for (int i = 0; i < window.tabs->count(); ++i) {
+        add(window.tabs->tabText(i));
+    }
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        add(button->text());
+    }
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->buddy()) {
+            add(label->text());
+        }
+    }
+    return clashes;
+}
+
+// The save buttons by name, each with its tab shown.
+QPushButton* PlannerWindowTest::saveButton(const QString& which) const {
+    if (which.startsWith(QStringLiteral("chart"))) {
+        window->tabs->setCurrentWidget(window->chartTab);
+        return which.endsWith(QStringLiteral("png")) ? window->chartTab->savePng
+                                                     : window->chartTab->exportPdf;
+    }
+    if (which == QStringLiteral("runs")) {
+        window->runsTab->setInputs({{"5500", "68,5", "75,5"}});
+        return window->runsTab->saveRunsAs;
+    }
+    setTable(*window, QStringLiteral("21"), QStringLiteral("5000"), QStringLiteral("5500"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    return which.endsWith(QStringLiteral("pdf")) ? window->tableTab->exportPdf
+                                                 : window->tableTab->exportCsv;
+}
+
+void PlannerWindowTest::altKeysAreUniqueInEachLanguage_data() {
+    QTest::addColumn<bool>("english");
+    QTest::newRow("German") << false;
+    QTest::newRow("English") << true;
+}
+
+void PlannerWindowTest::altKeysAreUniqueInEachLanguage() {
+    QFETCH(bool, english);
+    QTranslator translator;
+    if (english) {
+        QVERIFY(velkaro::planner::loadTranslation(translator, QLocale(QLocale::English)));
+        QCoreApplication::installTranslator(&translator);
+    }
+    PlannerWindow shown(*dialogs, english ? NumberFormat{'.'} : kComma);
+    QCoreApplication::removeTranslator(&translator);
+    for (int i = 0; i < shown.tabs->count(); ++i) {
+        QCOMPARE(mnemonicClashes(shown, shown.tabs->widget(i)), QStringList());
+    }
+}
+
+void PlannerWindowTest::qtDialogsSpeakTheWindowsLanguage() {
+    QTranslator qt;
+    QVERIFY(!velkaro::planner::loadQtTranslation(qt, QLocale(QLocale::English)));
+    if (!velkaro::planner::loadQtTranslation(qt, QLocale(QLocale::German))) {
+        QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
+    }
+    QCoreApplication::installTranslator(&qt);
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCoreApplication::removeTranslator(&qt);
+    QCOMPARE(cancel, QStringLiteral("Abbrechen"));
+}
+
+void PlannerWindowTest::inputsAreRememberedAndReset() {
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    setTable(*window, QStringLiteral("19;21"), QStringLiteral("4000"), QStringLiteral("5000"),
+             QStringLiteral("250"), QStringLiteral("1,85"), QStringLiteral("12"));
+    window->tableTab->cupped->setChecked(true);
+    window->solveTab->speed->setText(QStringLiteral("70"));
+    window->chartTab->bandFrom->setText(QStringLiteral("5"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        window->saveInputs(settings);
+    }
+    PlannerWindow next(*dialogs, kComma);
+    QSettings settings(file, QSettings::IniFormat);
+    next.restoreInputs(settings);
+    QCOMPARE(next.tableTab->pitches->text(), QStringLiteral("19;21"));
+    QCOMPARE(next.tableTab->gearRatio->text(), QStringLiteral("1,85"));
+    QVERIFY(next.tableTab->cupped->isChecked());
+    QCOMPARE(next.solveTab->speed->text(), QStringLiteral("70"));
+    QCOMPARE(next.chartTab->bandFrom->text(), QStringLiteral("5"));
+    QCOMPARE(next.tableTab->speeds->model()->columnCount(), 2);
+    next.resetAction->trigger();
+    QCOMPARE(next.tableTab->pitches->text(), QStringLiteral("17:25:2"));
+    QCOMPARE(next.tableTab->gearRatio->text(), QStringLiteral("2"));
+    QVERIFY(!next.tableTab->cupped->isChecked());
+    QCOMPARE(next.solveTab->speed->text(), QString());
+    QCOMPARE(next.chartTab->bandFrom->text(), QString());
+}
+
+void PlannerWindowTest::f1OpensTheHelpPageAndFieldsTellTheirUnits() {
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QVERIFY(window->helpPage && window->helpPage->isVisible());
+    QCOMPARE(window->helpPage->windowTitle(), QStringLiteral("Velkaro Planer – Hilfe"));
+    window->helpPage->close();
+    QCOMPARE(window->tableTab->slip->toolTip(),
+             QStringLiteral("Prozent, unter 100; üblich sind 0 bis 60"));
+    QCOMPARE(window->tableTab->rpmStep->toolTip(), QStringLiteral("Umdrehungen je Minute, über 0"));
+    QCOMPARE(window->solveTab->pitch->toolTip(), QStringLiteral("Zoll, über 0"));
+    // A reason goes above the standing hint and leaves with the fault.
+    window->tableTab->slip->setText(QStringLiteral("100"));
+    QCOMPARE(window->tableTab->slip->toolTip(),
+             QStringLiteral("Schlupf: muss unter 100 % liegen\nProzent, unter 100; üblich sind 0 "
+                            "bis 60"));
+    window->tableTab->slip->setText(QStringLiteral("10"));
+    QCOMPARE(window->tableTab->slip->toolTip(),
+             QStringLiteral("Prozent, unter 100; üblich sind 0 bis 60"));
+}
+
+void PlannerWindowTest::tableIsOneTabStop() {
+    auto* tab = window->tableTab;
+    setTable(*window, QStringLiteral("19;21;23"), QStringLiteral("3000"), QStringLiteral("6000"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    tab->speeds->setFocus();
+    tab->speeds->setCurrentIndex(tab->speeds->model()->index(0, 0));
+    QTest::keyClick(tab->speeds, Qt::Key_Right);
+    QCOMPARE(tab->speeds->currentIndex().column(), 1);
+    QTest::keyClick(tab->speeds, Qt::Key_Down);
+    QCOMPARE(tab->speeds->currentIndex().row(), 1);
+    QTest::keyClick(tab->speeds, Qt::Key_Tab);
+    QVERIFY(!tab->speeds->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tab->exportCsv));
+}
+
+void PlannerWindowTest::takenRunsAreAddedOnce() {
+    window->runsTab->setInputs({{"5500", "68,5", "75,5"}});
+    window->liveTab->runsTaken({{"5000", "66", ""}, {"5500", "68,5", "75,5"}});
+    window->liveTab->runsTaken({{"5000", "66", ""}});
+    QCOMPARE(window->runsTab->runs->rowCount(), 2);
+    QCOMPARE(window->runsTab->runs->item(1, RunsTab::colRpm)->text(), QStringLiteral("5000"));
+}
+
+void PlannerWindowTest::savesAskAndAddTheExtension_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("table csv") << "table csv"
+                               << ".csv";
+    QTest::newRow("table pdf") << "table pdf"
+                               << ".pdf";
+    QTest::newRow("chart png") << "chart png"
+                               << ".png";
+    QTest::newRow("chart pdf") << "chart pdf"
+                               << ".pdf";
+    QTest::newRow("runs") << "runs"
+                          << ".csv";
+}
+
+void PlannerWindowTest::savesAskAndAddTheExtension() {
+    QFETCH(QString, button);
+    QFETCH(QString, extension);
+    QPushButton* save = saveButton(button);
+    const QString typed = folder.filePath(QStringLiteral("typed ") + button);
+    QFile::remove(typed + extension);
+    // A new name gets the extension, and no question.
+    dialogs->fileAnswers.push_back(typed);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(dialogs->errors, QStringList());
+    QVERIFY(dialogs->questions.isEmpty());
+    QVERIFY(!QFile::exists(typed));
+    QVERIFY(fileBytes(typed + extension).size() > 0);
+    // The same name again: the user is asked, and a "no" keeps the file.
+    QFile old(typed + extension);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    dialogs->answerYes = false;
+    dialogs->fileAnswers.push_back(typed + extension);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(dialogs->questions.size(), 1);
+    QVERIFY2(dialogs->questions.constFirst().contains(QFileInfo(typed + extension).fileName()),
+             qPrintable(dialogs->questions.constFirst()));
+    QCOMPARE(fileBytes(typed + extension), QByteArray("old"));
+    // A "yes" replaces it.
+    dialogs->answerYes = true;
+    dialogs->fileAnswers.push_back(typed + extension);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(dialogs->questions.size(), 2);
+    QVERIFY(fileBytes(typed + extension) != QByteArray("old"));
+    QCOMPARE(dialogs->errors, QStringList());
+}
+
+void PlannerWindowTest::failedSaveKeepsTheOldFile_data() {
+    savesAskAndAddTheExtension_data();
+}
+
+// A file size limit makes the write fail part-way, as a full disk does.
+void PlannerWindowTest::failedSaveKeepsTheOldFile() {
+    QFETCH(QString, button);
+    QFETCH(QString, extension);
+    QPushButton* save = saveButton(button);
+    const QString name = folder.filePath(QStringLiteral("full ") + button + extension);
+    QFile old(name);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    dialogs->fileAnswers.push_back(name);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    QCOMPARE(fileBytes(name), QByteArray("old"));
+    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY2(
+        dialogs->errors.constFirst().startsWith(QStringLiteral("Die Datei ") + name +
+                                                QStringLiteral(" lässt sich nicht speichern: ")),
+        qPrintable(dialogs->errors.constFirst()));
+    QCOMPARE(QDir(folder.path())
+                 .entryList({QStringLiteral("full ") + button + QLatin1Char('*')}, QDir::Files),
+             QStringList{QFileInfo(name).fileName()});
 }
 
 QTEST_MAIN(PlannerWindowTest)

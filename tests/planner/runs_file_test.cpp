@@ -67,4 +67,47 @@ TEST(RunsFile, ReadsBackInTheLocalesSeparator) {
     EXPECT_EQ(runs[1].gpsBack, "67,25");
 }
 
+// Files as spreadsheets save them, each read to the same two runs.
+class TolerantRunsFile : public testing::TestWithParam<std::pair<const char*, std::string>> {};
+
+TEST_P(TolerantRunsFile, ReadsTheRuns) {
+    const auto runs = readRunsFile(GetParam().second, kComma);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].engineRpm, "5500");
+    EXPECT_EQ(runs[0].gpsOut, "70,5");
+    EXPECT_EQ(runs[0].gpsBack, "");
+    EXPECT_EQ(runs[1].engineRpm, "6000");
+    EXPECT_EQ(runs[1].gpsBack, "67,25");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TolerantRunsFile,
+    testing::Values(
+        std::pair{"trailing blank line", std::string("rpm,gps_out,gps_back\r\n5500,70.5,\r\n"
+                                                     "6000,66,67.25\r\n\r\n")},
+        std::pair{"blank line between", std::string("rpm,gps_out,gps_back\n5500,70.5\n\n"
+                                                    "6000,66,67.25\n")},
+        std::pair{"byte order mark", std::string("\xEF\xBB\xBFrpm,gps_out,gps_back\r\n"
+                                                 "5500,70.5,\r\n6000,66,67.25\r\n")},
+        std::pair{"German spreadsheet", std::string("\xEF\xBB\xBFrpm;gps_out;gps_back\r\n"
+                                                    "5500;70,5;\r\n6000;66;67,25\r\n\r\n")}),
+    [](const auto& info) {
+        std::string name = info.param.first;
+        for (char& ch : name) {
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return name;
+    });
+
+TEST(RunsFile, TellsTheKindOfRefusal) {
+    try {
+        readRunsFile("rpm;gps_out;gps_back\r\n5500;fast;\r\n", kComma);
+        FAIL() << "accepted";
+    } catch (const RunsFileError& error) {
+        EXPECT_EQ(error.problem, RunsFileProblem::noNumber);
+        EXPECT_EQ(error.item, "fast");
+        EXPECT_EQ(error.line, 2);
+    }
+}
+
 } // namespace

@@ -21,6 +21,8 @@ class ScriptedDialogs final : public Dialogs {
     std::vector<FileDialogRequest> fileRequests;
     std::deque<std::optional<QString>> fileAnswers;
     std::vector<QUrl> openedAddresses;
+    QStringList questions;
+    bool answerYes = true; // the answer to every question
 
     void warning(const QString& text) override { warnings << text; }
     void errorBox(const QString& text) override { errors << text; }
@@ -33,6 +35,10 @@ class ScriptedDialogs final : public Dialogs {
         const QString name = fileAnswers.front().value_or(QString());
         fileAnswers.pop_front();
         return chosen ? std::optional<QString>(name) : std::nullopt;
+    }
+    bool question(const QString& text) override {
+        questions << text;
+        return answerYes;
     }
     void openWebAddress(const QUrl& address) override { openedAddresses.push_back(address); }
 };

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "planner/core_texts.h"
+
+#include "planner/context.h"
+#include "planner/planner_core.h"
+#include "planner/texts.h"
+
+namespace velkaro::planner {
+
+QString gridProblemText(TableGridProblem problem) {
+    switch (problem) {
+    case TableGridProblem::rangeNotThreeParts:
+        return text(t::kRangeNotThreeParts);
+    case TableGridProblem::rangeNotNumbers:
+        return text(t::kRangeNotNumbers);
+    case TableGridProblem::stepNotAboveZero:
+        return text(t::kStepNotAboveZero);
+    case TableGridProblem::fromAboveTo:
+        return text(t::kFromAboveTo);
+    case TableGridProblem::tooManyCells:
+        break;
+    }
+    return {};
+}
+
+QString failureText(MathFailure failure) {
+    switch (failure) {
+    case MathFailure::invalidOperation:
+        return text(t::kInvalidOperation);
+    case MathFailure::divisionByZero:
+        return text(t::kDivisionByZero);
+    case MathFailure::overflow:
+        return text(t::kOverflow);
+    case MathFailure::none:
+        break;
+    }
+    return {};
+}
+
+QString coreErrorText(const std::string& errorText) {
+    if (const auto kind = mathFailureOf(errorText)) {
+        return failureText(*kind);
+    }
+    return fromUtf8(errorText);
+}
+
+QString runsFileText(const RunsFileError& error) {
+    switch (error.problem) {
+    case RunsFileProblem::unclosedQuote:
+        return text(t::kUnclosedQuote);
+    case RunsFileProblem::quoteInField:
+        return text(t::kQuoteInField);
+    case RunsFileProblem::afterClosingQuote:
+        return text(t::kAfterClosingQuote);
+    case RunsFileProblem::noHeader:
+        return text(t::kNoHeader);
+    case RunsFileProblem::fieldCount:
+        return text(t::kFieldCount);
+    case RunsFileProblem::noNumber:
+        break;
+    }
+    return text(t::kItemNoNumber).arg(fromUtf8(error.item));
+}
+
+} // namespace velkaro::planner
