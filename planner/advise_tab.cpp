@@ -120,7 +120,7 @@ AdviseTab::AdviseTab(const Context& context, std::function<std::optional<TakenRu
     : QWidget(parent), context_(context), fromRuns_(std::move(fromRuns)),
       fromLive_(std::move(fromLive)) {
     auto* layout = new QGridLayout(this);
-    const QSettings settings;
+    const QSettings settings(QStringLiteral("velkaro"), QStringLiteral("planner"));
     const std::array<const char*, 6> labels = {t::kAdvisePitch, t::kGearRatio,   t::kAdviseRpm,
                                                t::kAdviseGps,   t::kBandFromRpm, t::kBandToRpm};
     const std::array<QString, 6> startTexts = {
@@ -220,7 +220,7 @@ AdviseTab::AdviseTab(const Context& context, std::function<std::optional<TakenRu
 }
 
 void AdviseTab::rememberBand() {
-    QSettings settings;
+    QSettings settings(QStringLiteral("velkaro"), QStringLiteral("planner"));
     settings.setValue(kBandFromKey, bandFrom->text());
     settings.setValue(kBandToKey, bandTo->text());
 }

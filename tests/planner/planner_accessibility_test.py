@@ -15,6 +15,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
@@ -200,10 +201,13 @@ def main():
     bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
                           "--print-pid=1"], capture_output=True, text=True, check=True)
     address, bus_pid = bus.stdout.split()[:2]
+    # The planner remembers its inputs: a settings folder of its own starts it
+    # with the defaults, whatever earlier runs on this machine left.
+    settings = tempfile.mkdtemp(prefix="velkaro-planner-settings-")
     try:
         display.start_server(1280, 1024)
         display.env.update(DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                           NO_AT_BRIDGE="0", LC_ALL="C.UTF-8")
+                           NO_AT_BRIDGE="0", LC_ALL="C.UTF-8", XDG_CONFIG_HOME=settings)
         os.environ.update(DISPLAY=display.env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=address)
         global pyatspi
         try:
@@ -234,6 +238,7 @@ def main():
     finally:
         display.stop()
         subprocess.run(["kill", bus_pid], check=False)
+        shutil.rmtree(settings, ignore_errors=True)
     return 0
 
 
