@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
+#include "cli/printable.h"
 
 #include "live/lines.h"
 #if VELKARO_LIVE_NETWORK
@@ -34,6 +35,8 @@ struct LiveOptions {
     bool realtime = false;
     bool publish = false;
     std::string token;
+    std::optional<std::chrono::seconds> connectTimeout;
+    std::chrono::seconds idle = std::chrono::seconds(10);
 };
 
 double boatNumber(const Arguments& args, const char* name, const NumberFormat& format) {
@@ -70,6 +73,21 @@ std::optional<std::chrono::microseconds> seconds(const Arguments& args, const ch
         throw UsageError(std::string("--") + name + " takes seconds above 0, not '" + *text + "'");
     }
     return std::chrono::microseconds(std::llround(value * 1e6));
+}
+
+// Whole seconds, 1 to a day.
+std::optional<std::chrono::seconds> wholeSeconds(const Arguments& args, const char* name) {
+    const auto text = args.one(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (text->empty() || text->size() > 5 ||
+        text->find_first_not_of("0123456789") != std::string::npos || std::stoi(*text) < 1 ||
+        std::stoi(*text) > 86400) {
+        throw UsageError(std::string("--") + name + " takes whole seconds from 1 to 86400, not '" +
+                         *text + "'");
+    }
+    return std::chrono::seconds(std::stoi(*text));
 }
 
 // The token for a server that wants one: from the environment or a file,
@@ -124,6 +142,8 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
         throw UsageError("--format takes text or json, not '" + output + "'");
     }
     options.output = output == "json" ? Output::json : Output::text;
+    options.connectTimeout = wholeSeconds(args, "connect-timeout");
+    options.idle = wholeSeconds(args, "idle").value_or(std::chrono::seconds(10));
     options.realtime = args.has("realtime");
     if (options.realtime && options.address.kind != SourceAddress::Kind::file) {
         throw UsageError("--realtime goes with a file: source only");
@@ -186,18 +206,29 @@ int requestAccess(const Arguments& args, const NumberFormat& format, std::ostrea
 #endif
 }
 
+// Control characters as \u escapes: C0, DEL and the C1 range (two bytes in
+// UTF-8), which a terminal would obey.
 std::string jsonString(const std::string& text) {
     std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned code = 0x100; // none
+        if (c < 0x20 || c == 0x7f) {
+            code = c;
+        } else if (c == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            code = static_cast<unsigned char>(text[++i]);
+        }
+        if (code != 0x100) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
             quoted += escaped;
+        } else if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
         } else {
-            quoted += c;
+            quoted += static_cast<char>(c);
         }
     }
     return quoted + "\"";
@@ -249,7 +280,7 @@ class Printer {
                  << ", \"slip_smoothed\": " << json(u.slipSmoothed) << "}\n";
             return;
         }
-        out_ << isoTime(u.time) << "  engine " << u.engine << "  " << pad(text(u.rpm), 8)
+        out_ << isoTime(u.time) << "  engine " << printable(u.engine) << "  " << pad(text(u.rpm), 8)
              << " rpm  " << pad(text(u.speedKmh), 8) << " km/h  theory "
              << pad(text(u.theoreticalKmh), 8) << " km/h  slip " << pad(text(u.slip), 7)
              << " %  smoothed " << pad(text(u.slipSmoothed), 7) << " %\n";
@@ -264,8 +295,8 @@ class Printer {
             return;
         }
         out_ << "steady run " << isoTime(r.from) << " to " << isoTime(r.to) << "  engine "
-             << r.engine << "  " << pad(text(r.rpm), 8) << " rpm  " << pad(text(r.speedKmh), 8)
-             << " km/h  slip " << pad(text(r.slip), 7) << " %\n";
+             << printable(r.engine) << "  " << pad(text(r.rpm), 8) << " rpm  "
+             << pad(text(r.speedKmh), 8) << " km/h  slip " << pad(text(r.slip), 7) << " %\n";
     }
 
     Output output_;
@@ -281,13 +312,14 @@ void summary(const LiveStream& stream, std::ostream& err) {
     const LiveSession& session = stream.session();
     err << "engines seen:";
     for (const auto& engine : session.engines()) {
-        err << ' ' << engine;
+        err << ' ' << printable(engine);
     }
     err << (session.engines().empty() ? " none\n" : "\n");
     for (const auto& seen : session.sources()) {
         err << "source "
-            << (seen.quantity == Quantity::speedKmh ? "speed" : "rpm engine " + seen.engine) << ": "
-            << seen.source << (seen.used ? " (used)" : "") << "\n";
+            << (seen.quantity == Quantity::speedKmh ? "speed"
+                                                    : "rpm engine " + printable(seen.engine))
+            << ": " << printable(seen.source) << (seen.used ? " (used)" : "") << "\n";
     }
     err << "dropped: " << stream.drops().summary() << "\n";
 }
@@ -295,7 +327,7 @@ void summary(const LiveStream& stream, std::ostream& err) {
 int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
     std::ifstream file(options.address.path, std::ios::binary);
     if (!file) {
-        err << "velkaro-cli live: cannot open " << options.address.path << "\n";
+        err << "velkaro-cli live: cannot open " << printable(options.address.path) << "\n";
         return 3;
     }
     std::string chunk(64 * 1024, '\0');
@@ -372,11 +404,19 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
         }
     };
     handler.dropped = [&](Drop drop) { stream.session().drops().add(drop); };
-    handler.status = [&](const std::string& text) { err << "velkaro-cli live: " << text << "\n"; };
-    LiveConnection live(options.address, {options.token, true}, handler);
+    handler.status = [&](const std::string& text) {
+        err << "velkaro-cli live: " << printable(text) << "\n";
+    };
+    ConnectionOptions transport;
+    transport.token = options.token;
+    transport.stopOnSignals = true;
+    transport.connectTimeout = options.connectTimeout;
+    transport.idle = options.idle;
+    LiveConnection live(options.address, std::move(transport), handler);
     connection = &live;
     if (const auto failure = live.run(options.duration)) {
-        err << "velkaro-cli live: cannot reach " << sourceText << ": " << *failure << "\n";
+        err << "velkaro-cli live: cannot reach " << printable(sourceText) << ": "
+            << printable(*failure) << "\n";
         return 3;
     }
     events.clear();

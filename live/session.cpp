@@ -11,6 +11,9 @@ namespace velkaro::live {
 namespace {
 
 constexpr auto kStale = std::chrono::seconds(2);
+constexpr auto kLate = std::chrono::seconds(2);
+constexpr auto kOtherClock = std::chrono::minutes(10);
+constexpr std::size_t kClocksPerSource = 2;
 constexpr double kSlowestKmh = 1;
 
 // The theoretical speed at `rpm` (cup bonus included) as the speed command
@@ -39,57 +42,71 @@ LiveSession::LiveSession(LiveSettings settings)
     : settings_(std::move(settings)), engine_(settings_.engine), smoother_(settings_.window),
       finder_(settings_.steady) {}
 
+std::string valueKey(const Reading& reading, bool withSource) {
+    std::string key(1, reading.quantity == Quantity::speedKmh ? 's' : 'r');
+    key += reading.engine;
+    if (withSource) {
+        key += '\0';
+        key += reading.source;
+    }
+    return key;
+}
+
+bool LiveSession::admit(const Reading& reading) {
+    const bool newEngine =
+        reading.quantity == Quantity::engineRpm && !engineSet_.contains(reading.engine);
+    const bool newSource = !sourceNames_.contains(reading.source);
+    if ((newEngine && engineSet_.size() >= kMaxEngines) ||
+        (newSource && sourceNames_.size() >= kMaxSources)) {
+        drops_.add(Drop::overLimit);
+        return false;
+    }
+    if (newEngine) {
+        engineSet_.insert(reading.engine);
+        engines_.push_back(reading.engine);
+    }
+    if (newSource) {
+        sourceNames_.insert(reading.source);
+    }
+    return true;
+}
+
 bool LiveSession::takeSource(const Reading& reading) {
     const auto preferred = [&](const std::string& source) {
         return std::find(settings_.sources.begin(), settings_.sources.end(), source) !=
                settings_.sources.end();
     };
-    SourceSeen* used = nullptr;
-    SourceSeen* self = nullptr;
-    for (auto& seen : sources_) {
-        if (seen.quantity != reading.quantity || seen.engine != reading.engine) {
-            continue;
-        }
-        if (seen.used) {
-            used = &seen;
-        }
-        if (seen.source == reading.source) {
-            self = &seen;
-        }
-    }
-    if (!self) {
+    const auto [entry, added] = sourceIndex_.try_emplace(valueKey(reading), sources_.size());
+    if (added) {
         sources_.push_back({reading.quantity, reading.engine, reading.source, false});
-        self = &sources_.back();
-        used = nullptr;
-        for (auto& seen : sources_) {
-            if (seen.used && seen.quantity == reading.quantity && seen.engine == reading.engine) {
-                used = &seen;
-            }
-        }
     }
-    if (!used || (!preferred(used->source) && preferred(self->source))) {
-        if (used) {
-            used->used = false;
-        }
-        self->used = true;
+    const std::size_t self = entry->second;
+    const auto used = usedIndex_.find(valueKey(reading, false));
+    if (used == usedIndex_.end()) {
+        sources_[self].used = true;
+        usedIndex_.emplace(valueKey(reading, false), self);
         return true;
     }
-    return used == self;
-}
-
-bool LiveSession::takeEngine(const Reading& reading) {
-    if (std::find(engines_.begin(), engines_.end(), reading.engine) == engines_.end()) {
-        engines_.push_back(reading.engine);
+    if (!preferred(sources_[used->second].source) && preferred(sources_[self].source)) {
+        sources_[used->second].used = false;
+        sources_[self].used = true;
+        used->second = self;
+        return true;
     }
-    if (engine_.empty()) {
-        engine_ = reading.engine;
-    }
-    return reading.engine == engine_;
+    return used->second == self;
 }
 
 void LiveSession::add(const Reading& reading, Time time, LiveEvents& events) {
-    if (reading.quantity == Quantity::engineRpm && !takeEngine(reading)) {
+    if (!admit(reading)) {
         return;
+    }
+    if (reading.quantity == Quantity::engineRpm) {
+        if (engine_.empty()) {
+            engine_ = reading.engine;
+        }
+        if (reading.engine != engine_) {
+            return;
+        }
     }
     if (!takeSource(reading)) {
         return;
@@ -142,18 +159,39 @@ LiveStream::LiveStream(LiveFormat format, LiveClock clock, LiveSettings settings
     : format_(format), clock_(clock), session_(std::move(settings)) {}
 
 bool LiveStream::repeated(const Reading& reading) {
-    for (auto& stamp : stamps_) {
-        if (stamp.quantity == reading.quantity && stamp.engine == reading.engine &&
-            stamp.source == reading.source) {
-            const bool again = stamp.time == *reading.recorded && stamp.value == reading.value;
-            stamp.time = *reading.recorded;
-            stamp.value = reading.value;
-            return again;
-        }
+    const auto [stamp, added] =
+        stamps_.try_emplace(valueKey(reading), Stamp{*reading.recorded, reading.value});
+    if (added) {
+        return false;
     }
-    stamps_.push_back(
-        {reading.quantity, reading.engine, reading.source, *reading.recorded, reading.value});
-    return false;
+    const bool again =
+        stamp->second.time == *reading.recorded && stamp->second.value == reading.value;
+    stamp->second = {*reading.recorded, reading.value};
+    return again;
+}
+
+bool LiveStream::arrivedLate(const Reading& reading, Time arrival) {
+    const auto delay = arrival - *reading.recorded;
+    const auto [entry, added] = delays_.try_emplace(valueKey(reading));
+    auto& clocks = entry->second;
+    if (added) {
+        clocks.push_back(delay);
+        return false;
+    }
+    const auto distance = [delay](std::chrono::microseconds clock) {
+        return delay > clock ? delay - clock : clock - delay;
+    };
+    auto nearest = std::min_element(clocks.begin(), clocks.end(),
+                                    [&](auto a, auto b) { return distance(a) < distance(b); });
+    if (distance(*nearest) > kOtherClock && clocks.size() < kClocksPerSource) {
+        clocks.push_back(delay);
+        return false;
+    }
+    if (delay < *nearest) {
+        *nearest = delay;
+        return false;
+    }
+    return delay - *nearest > kLate;
 }
 
 void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
@@ -166,6 +204,9 @@ void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
         nmea_.read(text, readings_, drops);
     }
     for (const Reading& reading : readings_) {
+        if (!session_.admit(reading)) {
+            continue;
+        }
         if (reading.ownTimestamp && reading.recorded && repeated(reading)) {
             // A server sends its latest value of each path again on every
             // subscribe, with the timestamp it had.
@@ -173,6 +214,10 @@ void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
             continue;
         }
         if (clock_ == LiveClock::arrival) {
+            if (reading.ownTimestamp && reading.recorded && arrivedLate(reading, arrival)) {
+                drops.add(Drop::late);
+                continue;
+            }
             session_.add(reading, arrival, events);
             continue;
         }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velkaro::live {
@@ -72,9 +74,19 @@ struct SourceSeen {
 // reads no clock.
 //   settings {21, 2}; speed 40 km/h at 0 s, rpm 5500 at 0.5 s
 //   -> update {0.5 s, rpm 5500, speed 40, theoretical 88.011, slip 54.55}
+//
+// At most 16 engines and 16 source names are tracked, found by hash: the
+// values of any more are dropped and counted (Drop::overLimit), so a source
+// that makes up ids costs neither time nor memory.
 class LiveSession {
   public:
+    static constexpr std::size_t kMaxEngines = 16;
+    static constexpr std::size_t kMaxSources = 16;
+
     explicit LiveSession(LiveSettings settings);
+    // Whether the reading's engine and source are tracked, taking them on
+    // while there is room; a reading that is not is counted here.
+    bool admit(const Reading& reading);
     void add(const Reading& reading, Time time, LiveEvents& events);
     // The end of the input: reports the open steady run if it is one.
     void finish(LiveEvents& events);
@@ -92,7 +104,6 @@ class LiveSession {
         bool seen = false;
     };
     bool takeSource(const Reading& reading);
-    bool takeEngine(const Reading& reading);
     void update(Time time, LiveEvents& events);
     void report(const std::optional<SteadyStretch>& stretch, LiveEvents& events);
 
@@ -102,9 +113,15 @@ class LiveSession {
     SlipSmoother smoother_;
     SteadyRunFinder finder_;
     std::vector<std::string> engines_;
+    std::unordered_set<std::string> engineSet_, sourceNames_;
     std::vector<SourceSeen> sources_;
+    // By valueKey(): the entry of each source of a value, the one in use.
+    std::unordered_map<std::string, std::size_t> sourceIndex_, usedIndex_;
     DropCounts drops_;
 };
+
+// "quantity, engine, source" as one hash key; without the source: the value.
+std::string valueKey(const Reading& reading, bool withSource = true);
 
 enum class LiveFormat { signalK, nmea0183 };
 // A network source goes by the time of arrival; a recording by its own time,
@@ -129,17 +146,27 @@ class LiveStream {
     // Values sent again after a reconnect (same value, same timestamp as the
     // last one of their path and source), passed over.
     std::uint64_t repeats() const { return repeats_; }
+    // Over a network, a value that comes more than 2 s later than its
+    // source's usual delay is dropped (Drop::late), never shown as current:
+    // the backlog of a server that froze, the old values it sends again on
+    // subscribing. The usual delay is the smallest time from the value's own
+    // timestamp to its arrival seen so far, so a server clock off ours by a
+    // constant (no real-time clock on board) does no harm. A source may
+    // stamp with two clocks at once (a GPS receiver's time on RMC, the
+    // server's on VTG): delays over 10 minutes apart are told apart as two.
+    //   delays 0.3 s, 0.2 s, 0.4 s: current; then 12.5 s: late
+    //   delays 2 days (RMC), 0.1 s (VTG), 2 days + 0.2 s: all current
+    std::uint64_t late() const { return session_.drops().count(Drop::late); }
     // The latest time a recording gave, for reading it at its own pace.
     std::optional<Time> lastRecorded() const { return lastRecorded_; }
 
   private:
     struct Stamp {
-        Quantity quantity;
-        std::string engine, source;
         Time time;
         double value;
     };
     bool repeated(const Reading& reading);
+    bool arrivedLate(const Reading& reading, Time arrival);
 
     LiveFormat format_;
     LiveClock clock_;
@@ -147,7 +174,10 @@ class LiveStream {
     SignalKReader signalK_;
     Nmea0183Reader nmea_;
     std::vector<Reading> readings_;
-    std::vector<Stamp> stamps_;
+    // By valueKey(), of tracked engines and sources only.
+    std::unordered_map<std::string, Stamp> stamps_;
+    // The smallest delay of each clock a source stamps with.
+    std::unordered_map<std::string, std::vector<std::chrono::microseconds>> delays_;
     std::optional<Time> lastRecorded_;
     std::uint64_t repeats_ = 0;
 };

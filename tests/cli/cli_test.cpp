@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace velkaro {
@@ -347,6 +349,9 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         {{"live", "--request-access", "udp://:10110"}, "--request-access"},
         {{"live", "--request-access", "ws://boat:3000", "--pitch", "21"}, "--pitch"},
         {{"live", "--request-access", "ws://boat:3000", "--duration", "0"}, "--duration"},
+        {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--idle", "0"}, "--idle"},
+        {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--connect-timeout", "1.5"},
+         "--connect-timeout"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
@@ -403,6 +408,35 @@ TEST(Options, ControlCharactersInEchoedInputAreEscaped) {
         runCli(row.args, in, out, err);
         EXPECT_EQ(err.str(), row.err);
     }
+}
+
+// An engine id or source name from a server is shown, never obeyed: in the
+// text lines, the JSON and the summary on standard error.
+TEST(Live, ControlCharactersFromTheSourceAreEscaped) {
+    const std::string path = ::testing::TempDir() + "velkaro-live-escapes.json";
+    {
+        std::ofstream file(path);
+        file << R"({"updates":[{"$source":"gps\u001b]0;x\u0007","timestamp":)"
+             << R"("2026-12-15T10:00:00Z","values":[{"path":"navigation.speedOverGround",)"
+             << R"("value":10}]}]})"
+             << "\n"
+             << R"({"updates":[{"$source":"e","timestamp":"2026-12-15T10:00:00.5Z","values":)"
+             << R"([{"path":"propulsion.p\u009b2J\u007f.revolutions","value":75}]}]})"
+             << "\n";
+    }
+    const auto text = cli({"live", "file:" + path, "--pitch", "21", "--gear", "2"});
+    const auto json =
+        cli({"live", "file:" + path, "--pitch", "21", "--gear", "2", "--format", "json"});
+    std::remove(path.c_str());
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const std::string& shown : {text.out, text.err, json.out, json.err}) {
+        EXPECT_EQ(shown.find_first_of("\x07\x1b\x7f"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
+    }
+    EXPECT_NE(text.out.find("engine p\\u009b2J\\x7f "), std::string::npos) << text.out;
+    EXPECT_NE(text.err.find("source speed: gps\\x1b]0;x\\x07 (used)"), std::string::npos)
+        << text.err;
+    EXPECT_NE(json.out.find(R"("engine": "p\u009b2J\u007f")"), std::string::npos) << json.out;
 }
 
 // Standard output whose writes fail the way memory running out does.

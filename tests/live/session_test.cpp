@@ -178,5 +178,88 @@ TEST(LiveStream, AValueSentAgainAfterAReconnectIsPassedOver) {
     EXPECT_EQ(stream.repeats(), 2u);
 }
 
+// A delta of one value with its own timestamp, `sent` ms after
+// 2026-12-15T10:00:00Z.
+std::string stamped(const char* path, double value, const char* source, std::int64_t sent) {
+    const std::int64_t base = 1797328800000; // 2026-12-15T10:00:00Z in ms
+    return R"({"updates":[{"$source":")" + std::string(source) + R"(","timestamp":")" +
+           isoTime(ms(base + sent)) + R"(","values":[{"path":")" + path + R"(","value":)" +
+           std::to_string(value) + "}]}]}";
+}
+
+// Late is judged against the smallest delay seen, per source: an offset
+// clock is no backlog, the values a frozen server sends at once are.
+TEST(LiveStream, ALateValueIsCountedAndNeverShownAsCurrent) {
+    const std::int64_t base = 1797328800000;
+    const std::int64_t offset = 3600 * 1000; // our clock an hour ahead of the server's
+    struct Step {
+        const char* why;
+        const char* path;
+        const char* source;
+        std::int64_t sent, arrived; // ms after 10:00 by the server's clock, ours
+        bool late;
+    };
+    const Step steps[] = {
+        {"first speed: the delay so far", "navigation.speedOverGround", "g", 0, 300, false},
+        {"first rpm", "propulsion.port.revolutions", "e", 0, 350, false},
+        {"a smaller delay", "navigation.speedOverGround", "g", 1000, 1200, false},
+        {"2 s over the usual: still current", "navigation.speedOverGround", "g", 2000, 4200, false},
+        {"a backlog after a freeze", "navigation.speedOverGround", "g", 3000, 15000, true},
+        {"rpm of the backlog", "propulsion.port.revolutions", "e", 3000, 15010, true},
+        {"fresh again", "navigation.speedOverGround", "g", 15000, 15300, false},
+        {"a second clock on the same source (a GPS time days off)", "navigation.speedOverGround",
+         "g", -172800000, 15400, false},
+        {"that clock's values run on", "navigation.speedOverGround", "g", -172799000, 16350, false},
+        {"the first clock goes on", "navigation.speedOverGround", "g", 16300, 16500, false},
+        {"and still tells a backlog", "navigation.speedOverGround", "g", 5000, 16600, true},
+    };
+    LiveStream stream(LiveFormat::signalK, LiveClock::arrival, boat(21, 2));
+    LiveEvents events;
+    std::uint64_t late = 0;
+    for (const Step& step : steps) {
+        stream.line(stamped(step.path, 10, step.source, step.sent),
+                    ms(base + offset + step.arrived), events);
+        late += step.late;
+        EXPECT_EQ(stream.late(), late) << step.why;
+    }
+    // Every update shown has values that came in time: the speed and rpm
+    // held from before the backlog are stale by then, so no slip.
+    for (const LiveUpdate& update : events.updates) {
+        if (update.time >= ms(base + offset + 15000) && update.time < ms(base + offset + 15400)) {
+            EXPECT_FALSE(update.slip) << isoTime(update.time);
+        }
+    }
+}
+
+// A source that makes up an engine id for every value: 16 engines are
+// tracked, the rest counted; what is kept stays that small however long it
+// goes on. Counts only: no clock in a test.
+TEST(LiveStream, SixteenEnginesAndSourcesAreTrackedTheRestCounted) {
+    LiveStream stream(LiveFormat::signalK, LiveClock::arrival, boat(21, 2));
+    LiveEvents events;
+    const std::int64_t base = 1797328800000;
+    stream.line(stamped("navigation.speedOverGround", 10, "gps", 0), ms(base), events);
+    for (int engine = 0; engine < 100000; ++engine) {
+        const std::string path = "propulsion.e" + std::to_string(engine) + ".revolutions";
+        stream.line(stamped(path.c_str(), 75, "engines", engine), ms(base + engine), events);
+    }
+    for (int source = 0; source < 20; ++source) {
+        const std::string name = "gps" + std::to_string(source);
+        stream.line(stamped("navigation.speedOverGround", 10, name.c_str(), 100000 + source),
+                    ms(base + 100000 + source), events);
+    }
+    const LiveSession& session = stream.session();
+    EXPECT_EQ(session.engines().size(), 16u);
+    EXPECT_EQ(session.engines().front(), "e0");
+    EXPECT_EQ(session.engines().back(), "e15");
+    // "gps" and "engines", then 14 of the 20 other GPS sources.
+    EXPECT_EQ(stream.drops().count(Drop::overLimit), 100000u - 16 + 20 - 14);
+    // Sources of the engine in use only: the GPS, e0's, 14 more GPS.
+    EXPECT_EQ(session.sources().size(), 2u + 14);
+    EXPECT_EQ(stream.drops().total(), stream.drops().count(Drop::overLimit));
+    // The first engine's updates went on: one per value of it.
+    EXPECT_GE(events.updates.size(), 1u);
+}
+
 } // namespace
 } // namespace velkaro::live
