@@ -171,8 +171,9 @@ SOURCE:
 
   --engine ID       Signal K propulsion id or NMEA engine number (default:
                     the first seen; the ids seen are listed at the end)
-  --source NAME     use this source of a value where it sends (Signal K
-                    $source, or nmea0183.TALKER); default the first seen
+  --source NAME     only this source for a value it sends, ever (Signal K
+                    $source, or nmea0183.TALKER); default: the one in use
+                    while fresh, another once it is quiet for over 2 s
   --format F        text (one aligned line each) or json (JSON Lines)
   --duration S      stop after S seconds (of the recording, for a file)
   --count N         stop after N updates

@@ -17,6 +17,11 @@
 #include <fstream>
 #include <ostream>
 #include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace velkaro {
 
@@ -37,7 +42,35 @@ struct LiveOptions {
     std::string token;
     std::optional<std::chrono::seconds> connectTimeout;
     std::chrono::seconds idle = std::chrono::seconds(10);
+    std::vector<std::string> warnings; // for standard error, before the run
 };
+
+// A file holding a token that others may read, or a folder of it that
+// others may write (and so swap the file): said, by its mode, not changed.
+void checkPrivate(const std::string& file, std::vector<std::string>& warnings) {
+#ifndef _WIN32
+    const auto slash = file.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    const struct {
+        const std::string& path;
+        mode_t open;
+        const char* what;
+    } checks[] = {{file, 077, "readable by others"}, {folder, 022, "writable by others"}};
+    for (const auto& check : checks) {
+        struct stat info {};
+        if (::stat(check.path.c_str(), &info) == 0 && (info.st_mode & check.open) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+            warnings.push_back("warning: " + printable(check.path) + " is " + check.what +
+                               " (mode " + mode + "); it guards a Signal K token");
+        }
+    }
+#else
+    (void)file;
+    (void)warnings;
+#endif
+}
 
 double boatNumber(const Arguments& args, const char* name, const NumberFormat& format) {
     const auto text = args.one(name);
@@ -92,8 +125,9 @@ std::optional<std::chrono::seconds> wholeSeconds(const Arguments& args, const ch
 
 // The token for a server that wants one: from the environment or a file,
 // never from the command line, so that it shows in no process list.
-std::string readToken(const Arguments& args) {
+std::string readToken(const Arguments& args, std::vector<std::string>& warnings) {
     if (const auto file = args.one("token-file")) {
+        checkPrivate(*file, warnings);
         std::ifstream in(*file);
         std::string token;
         if (!in || !std::getline(in, token)) {
@@ -148,7 +182,7 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
     if (options.realtime && options.address.kind != SourceAddress::Kind::file) {
         throw UsageError("--realtime goes with a file: source only");
     }
-    options.token = readToken(args);
+    options.token = readToken(args, options.warnings);
     options.publish = args.has("publish");
     if (options.publish && options.address.kind != SourceAddress::Kind::webSocket) {
         throw UsageError("--publish goes with a Signal K server (ws:// or wss://) only");
@@ -157,6 +191,7 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format) {
     if (options.publish && options.token.empty()) {
         if (const auto stored = storedAccess(accessFilePath(), accessServerKey(options.address))) {
             options.token = stored->token;
+            checkPrivate(accessFilePath(), options.warnings);
         }
     }
 #endif
@@ -237,10 +272,14 @@ std::string jsonString(const std::string& text) {
 // Prints the events of a session and counts the updates.
 class Printer {
   public:
-    Printer(Output output, const NumberFormat& format, std::ostream& out, bool flush)
-        : output_(output), format_(format), out_(out), flush_(flush) {}
+    Printer(Output output, const NumberFormat& format, std::ostream& out, std::ostream& err,
+            bool flush)
+        : output_(output), format_(format), out_(out), err_(err), flush_(flush) {}
 
     void print(const LiveEvents& events) {
+        for (const std::string& note : events.notes) {
+            err_ << "velkaro-cli live: " << printable(note) << "\n";
+        }
         for (const LiveUpdate& update : events.updates) {
             printUpdate(update);
             ++updates_;
@@ -277,7 +316,8 @@ class Printer {
                  << ", \"rpm\": " << json(u.rpm) << ", \"speed_kmh\": " << json(u.speedKmh)
                  << ", \"theoretical_kmh\": " << json(u.theoreticalKmh)
                  << ", \"slip\": " << json(u.slip)
-                 << ", \"slip_smoothed\": " << json(u.slipSmoothed) << "}\n";
+                 << ", \"slip_smoothed\": " << json(u.slipSmoothed)
+                 << ", \"speed_source\": " << jsonString(u.speedSource) << "}\n";
             return;
         }
         out_ << isoTime(u.time) << "  engine " << printable(u.engine) << "  " << pad(text(u.rpm), 8)
@@ -302,6 +342,7 @@ class Printer {
     Output output_;
     NumberFormat format_;
     std::ostream& out_;
+    std::ostream& err_;
     bool flush_;
     std::uint64_t updates_ = 0;
 };
@@ -443,8 +484,11 @@ int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out
         return requestAccess(args, format, out, err);
     }
     const LiveOptions options = parseLive(args, format);
+    for (const std::string& warning : options.warnings) {
+        err << "velkaro-cli live: " << warning << "\n";
+    }
     const bool file = options.address.kind == SourceAddress::Kind::file;
-    Printer printer(options.output, format, out, !file || options.realtime);
+    Printer printer(options.output, format, out, err, !file || options.realtime);
     return file ? runFile(options, printer, err)
                 : runNetwork(options, args.positional[0], printer, err);
 }

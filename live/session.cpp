@@ -71,29 +71,53 @@ bool LiveSession::admit(const Reading& reading) {
     return true;
 }
 
-bool LiveSession::takeSource(const Reading& reading) {
-    const auto preferred = [&](const std::string& source) {
+bool LiveSession::takeSource(const Reading& reading, Time time, LiveEvents& events) {
+    const auto named = [&](const std::string& source) {
         return std::find(settings_.sources.begin(), settings_.sources.end(), source) !=
                settings_.sources.end();
     };
     const auto [entry, added] = sourceIndex_.try_emplace(valueKey(reading), sources_.size());
     if (added) {
-        sources_.push_back({reading.quantity, reading.engine, reading.source, false});
+        sources_.push_back({reading.quantity, reading.engine, reading.source, false, time});
     }
     const std::size_t self = entry->second;
-    const auto used = usedIndex_.find(valueKey(reading, false));
+    sources_[self].last = time;
+    const std::string value = valueKey(reading, false);
+    const bool isNamed = named(reading.source);
+    if (!settings_.sources.empty()) {
+        if (isNamed) {
+            namedValues_.insert(value);
+        }
+        const bool allHeard = std::all_of(settings_.sources.begin(), settings_.sources.end(),
+                                          [&](const auto& s) { return sourceNames_.contains(s); });
+        if (!isNamed && (namedValues_.contains(value) || !allHeard)) {
+            return false;
+        }
+    }
+    const auto used = usedIndex_.find(value);
     if (used == usedIndex_.end()) {
         sources_[self].used = true;
-        usedIndex_.emplace(valueKey(reading, false), self);
+        usedIndex_.emplace(value, self);
         return true;
     }
-    if (!preferred(sources_[used->second].source) && preferred(sources_[self].source)) {
-        sources_[used->second].used = false;
-        sources_[self].used = true;
-        used->second = self;
+    if (used->second == self) {
         return true;
     }
-    return used->second == self;
+    SourceSeen& current = sources_[used->second];
+    const bool quiet = time - current.last > kStale;
+    if (!(isNamed && !named(current.source)) && !quiet) {
+        return false;
+    }
+    if (quiet) {
+        events.notes.push_back((reading.quantity == Quantity::speedKmh
+                                    ? "speed source "
+                                    : "rpm source of engine " + reading.engine + ": ") +
+                               current.source + " quiet for over 2 s; now " + reading.source);
+    }
+    current.used = false;
+    sources_[self].used = true;
+    used->second = self;
+    return true;
 }
 
 void LiveSession::add(const Reading& reading, Time time, LiveEvents& events) {
@@ -108,11 +132,14 @@ void LiveSession::add(const Reading& reading, Time time, LiveEvents& events) {
             return;
         }
     }
-    if (!takeSource(reading)) {
+    if (!takeSource(reading, time, events)) {
         return;
     }
     Latest& latest = reading.quantity == Quantity::speedKmh ? speed_ : rpm_;
     latest = {reading.value, time, true};
+    if (reading.quantity == Quantity::speedKmh) {
+        speedSource_ = reading.source;
+    }
     if (speed_.seen && rpm_.seen) {
         update(time, events);
     }
@@ -124,7 +151,7 @@ void LiveSession::update(Time time, LiveEvents& events) {
         drops_.add(Drop::arithmetic);
         return;
     }
-    LiveUpdate update{time, engine_, rpm_.value, speed_.value, *theoretical, {}, {}};
+    LiveUpdate update{time, engine_, rpm_.value, speed_.value, *theoretical, {}, {}, speedSource_};
     const bool current = time - speed_.time <= kStale && time - rpm_.time <= kStale;
     if (current && rpm_.value != 0 && speed_.value >= kSlowestKmh) {
         update.slip = slipPercent(*theoretical, speed_.value);

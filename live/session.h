@@ -41,6 +41,7 @@ struct LiveUpdate {
     double theoreticalKmh = 0;
     std::optional<double> slip;         // percent, two decimals
     std::optional<double> slipSmoothed; // percent, two decimals
+    std::string speedSource;            // the source of speedKmh
 };
 
 // A steady stretch of the recording: the means and the slip of the means.
@@ -56,9 +57,12 @@ struct SteadyRun {
 struct LiveEvents {
     std::vector<LiveUpdate> updates;
     std::vector<SteadyRun> runs;
+    // For the status: "speed source gps1 quiet for over 2 s; now gps2".
+    std::vector<std::string> notes;
     void clear() {
         updates.clear();
         runs.clear();
+        notes.clear();
     }
 };
 
@@ -68,10 +72,18 @@ struct SourceSeen {
     std::string engine; // rpm only
     std::string source;
     bool used;
+    Time last{}; // of its latest value
 };
 
 // The calculation over readings that already carry their time. Pure: it
 // reads no clock.
+//
+// Of several sources of a value (the speed; the rpm of the engine in use)
+// one is used while it is fresh; when it has sent nothing for over 2 s the
+// next fresh one takes over, with a note. With LiveSettings::sources the
+// choice is strict: a value that a named source gives comes from named
+// sources only, ever; until every named source has been heard from, the
+// values of unnamed ones wait, as they may turn out to be of that kind.
 //   settings {21, 2}; speed 40 km/h at 0 s, rpm 5500 at 0.5 s
 //   -> update {0.5 s, rpm 5500, speed 40, theoretical 88.011, slip 54.55}
 //
@@ -103,13 +115,14 @@ class LiveSession {
         Time time{};
         bool seen = false;
     };
-    bool takeSource(const Reading& reading);
+    bool takeSource(const Reading& reading, Time time, LiveEvents& events);
     void update(Time time, LiveEvents& events);
     void report(const std::optional<SteadyStretch>& stretch, LiveEvents& events);
 
     LiveSettings settings_;
     std::string engine_;
     Latest speed_, rpm_;
+    std::string speedSource_;
     SlipSmoother smoother_;
     SteadyRunFinder finder_;
     std::vector<std::string> engines_;
@@ -117,6 +130,8 @@ class LiveSession {
     std::vector<SourceSeen> sources_;
     // By valueKey(): the entry of each source of a value, the one in use.
     std::unordered_map<std::string, std::size_t> sourceIndex_, usedIndex_;
+    // Values (valueKey without source) that a named source has given.
+    std::unordered_set<std::string> namedValues_;
     DropCounts drops_;
 };
 

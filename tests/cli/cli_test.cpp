@@ -12,6 +12,11 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace velkaro {
 namespace {
 
@@ -438,6 +443,54 @@ TEST(Live, ControlCharactersFromTheSourceAreEscaped) {
         << text.err;
     EXPECT_NE(json.out.find(R"("engine": "p\u009b2J\u007f")"), std::string::npos) << json.out;
 }
+
+#ifndef _WIN32
+// A token file others may read draws a warning naming its mode; it is only
+// read, not changed.
+TEST(Live, ATokenFileOpenToOthersIsNamed) {
+    std::string folder = ::testing::TempDir() + "velkaro-live-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr); // mode 0700
+    const std::string recording = folder + "/run.nmea";
+    const std::string token = folder + "/token";
+    std::ofstream(recording) << "$ERRPM,E,1,5500,,A*41\n";
+    std::ofstream(token) << "secret\n";
+    const struct {
+        mode_t mode;
+        const char* warning;
+    } rows[] = {
+        {0644, "is readable by others (mode 0644)"},
+        {0640, "is readable by others (mode 0640)"},
+        {0600, nullptr},
+    };
+    for (const auto& row : rows) {
+        ::chmod(token.c_str(), row.mode);
+        const auto run = cli(
+            {"live", "file:" + recording, "--pitch", "21", "--gear", "2", "--token-file", token});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
+        if (row.warning) {
+            EXPECT_NE(run.err.find("velkaro-cli live: warning: " + token + " " + row.warning),
+                      std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+        }
+        struct stat info {};
+        ::stat(token.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, row.mode) << "left as it was";
+    }
+    ::chmod(folder.c_str(), 0770);
+    const auto open =
+        cli({"live", "file:" + recording, "--pitch", "21", "--gear", "2", "--token-file", token});
+    EXPECT_NE(open.err.find("velkaro-cli live: warning: " + folder +
+                            " is writable by others (mode 0770)"),
+              std::string::npos)
+        << open.err;
+    std::remove(recording.c_str());
+    std::remove(token.c_str());
+    ::rmdir(folder.c_str());
+}
+#endif
 
 // Standard output whose writes fail the way memory running out does.
 class OutOfMemoryOutput : public std::streambuf {

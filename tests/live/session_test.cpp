@@ -119,6 +119,58 @@ TEST(LiveSession, FirstEngineAndSourceUnlessChosen) {
     EXPECT_FALSE(chosen.sources()[0].used);
 }
 
+// Two GPS receivers: the one in use is kept while it is fresh; when it has
+// been quiet for over 2 s the other takes over, with a note, and the slip
+// goes on from it.
+TEST(LiveSession, AQuietSpeedSourceGivesWayToAFreshOne) {
+    LiveSession session(boat(21, 2));
+    LiveEvents events;
+    session.add(speed(40, "gps1"), ms(0), events);
+    session.add(rpm(5500), ms(0), events);
+    session.add(speed(42, "gps2"), ms(500), events); // gps1 is fresh: passed over
+    session.add(rpm(5500), ms(1000), events);
+    ASSERT_EQ(events.updates.size(), 2u);
+    EXPECT_EQ(events.updates[1].speedKmh, 40);
+    EXPECT_EQ(events.updates[1].speedSource, "gps1");
+    EXPECT_TRUE(events.notes.empty());
+    session.add(speed(42, "gps2"), ms(2000), events); // gps1 quiet for 2 s: not yet
+    EXPECT_EQ(events.updates.size(), 2u);
+    session.add(speed(42, "gps2"), ms(2001), events);
+    ASSERT_EQ(events.updates.size(), 3u);
+    EXPECT_EQ(events.updates[2].speedSource, "gps2");
+    EXPECT_EQ(events.updates[2].slip, 52.28); // (88.011 - 42) / 88.011
+    EXPECT_EQ(events.notes,
+              (std::vector<std::string>{"speed source gps1 quiet for over 2 s; now gps2"}));
+    session.add(speed(40, "gps1"), ms(2500), events); // back, but gps2 is fresh
+    session.add(rpm(5500), ms(2600), events);
+    EXPECT_EQ(events.updates.back().speedSource, "gps2");
+    EXPECT_TRUE(session.sources()[2].used); // gps1, the rpm, gps2
+    EXPECT_FALSE(session.sources()[0].used);
+}
+
+// --source is strict: the named source's values only, even before its
+// first value and after it fell silent. A value no named source gives (the
+// rpm here) comes from any source, once every named one has been heard.
+TEST(LiveSession, ANamedSourceIsTheOnlyOne) {
+    LiveSettings settings = boat(21, 2);
+    settings.sources = {"gps2"};
+    LiveSession session(settings);
+    LiveEvents events;
+    session.add(speed(40, "gps1"), ms(0), events);
+    session.add(rpm(5500), ms(0), events);
+    EXPECT_TRUE(events.updates.empty()) << "gps2 not heard yet: nothing is used";
+    session.add(speed(42, "gps2"), ms(100), events);
+    session.add(rpm(5500), ms(200), events);
+    ASSERT_EQ(events.updates.size(), 1u);
+    EXPECT_EQ(events.updates[0].speedSource, "gps2");
+    session.add(speed(40, "gps1"), ms(5000), events); // gps2 silent: still not used
+    session.add(rpm(5500), ms(5100), events);
+    ASSERT_EQ(events.updates.size(), 2u);
+    EXPECT_EQ(events.updates[1].speedKmh, 42);
+    EXPECT_FALSE(events.updates[1].slip) << "gps2's speed is stale";
+    EXPECT_TRUE(events.notes.empty());
+}
+
 TEST(LiveSession, SteadyRunWithTheSlipOfTheMeans) {
     // Each second an rpm, then a speed 1 ms later: 4000 rpm and 50 km/h for
     // 5 s, then 4040 rpm and 50.5 km/h. One run of 22 updates, means

@@ -15,11 +15,14 @@ server converts them (knots and km/h to m/s, rpm to Hz, in doubles).
                    the client reconnects and nothing is reported twice
   --mode early     the client started 10 s before the server, its port not
                    even listening yet: it keeps trying, then connects and
-                   reads the log
+                   reads the log; --request-access then says that the
+                   server's security is off
   --mode freeze    the server frozen (SIGSTOP) under a reading client: the
                    connection is lost within --idle; after SIGCONT it is
                    made again, and the old values the server sends on
                    subscribing are counted late, never shown as current
+  --mode twogps    two GPS receivers: the one in use falls silent, the slip
+                   goes on from the other, and speed_source says so
   --mode access    security on: --request-access denied, then approved by the
                    admin over the server's REST API; the token kept privately
                    and never shown; --publish with it, the published slip read
@@ -88,10 +91,26 @@ def install_server(build_dir):
     return node, server
 
 
-def write_config(folder, log, admin=None, loop=False):
+def provider(name, log, loop, throttle=THROTTLE):
+    return {
+        "id": name,
+        "enabled": True,
+        "pipeElements": [{
+            "type": "providers/simple",
+            "options": {
+                "logging": False,
+                "type": "FileStream",
+                "subOptions": {"dataType": "NMEA0183", "filename": log,
+                               "throttleRate": throttle, "keepRunning": loop},
+            },
+        }],
+    }
+
+
+def write_config(folder, log, admin=None, loop=False, providers=()):
     """With `admin`, the bcrypt hash of the admin's password, security is on
     as the admin page turns it on, and the log plays in a loop (`loop`: also
-    without)."""
+    without). `providers` replace the one of `log`."""
     os.makedirs(folder, exist_ok=True)
     settings = {
         "mdns": False,
@@ -99,19 +118,7 @@ def write_config(folder, log, admin=None, loop=False):
         "interfaces": {name: False for name in (
             "tcp", "nmea-tcp", "appstore", "mfd_webapp", "plugins", "webapps",
             "playground", "logfiles", "wasm")},
-        "pipedProviders": [{
-            "id": "run-up",
-            "enabled": True,
-            "pipeElements": [{
-                "type": "providers/simple",
-                "options": {
-                    "logging": False,
-                    "type": "FileStream",
-                    "subOptions": {"dataType": "NMEA0183", "filename": log,
-                                   "throttleRate": THROTTLE, "keepRunning": bool(admin) or loop},
-                },
-            }],
-        }],
+        "pipedProviders": list(providers) or [provider("run-up", log, bool(admin) or loop)],
     }
     if admin:
         settings["security"] = {"strategy": "@signalk/sk-simple-token-security"}
@@ -540,8 +547,53 @@ def early(cli, node, server, listener, work, servers, log_lines):
     if not with_slip:
         fail("no slip read after the late start")
     tries = sum("cannot connect yet" in line for line in client.err)
-    print("%d tries before the server was up; then %d updates, %d with slip" %
-          (tries, len(client.updates), len(with_slip)))
+    # This server's security is off: an access request says so, not "HTTP 500".
+    done = subprocess.run([cli, "live", "--request-access", "ws://127.0.0.1:%d" % port],
+                          capture_output=True, text=True, timeout=WAIT,
+                          env=dict(os.environ, LC_ALL="C", XDG_CONFIG_HOME=work))
+    if done.returncode != 4 or "security is off" not in done.stderr or \
+            len(done.stderr.splitlines()) != 1:
+        fail("--request-access on a server without security: exit %d, %r" %
+             (done.returncode, done.stderr))
+    print("%d tries before the server was up; then %d updates, %d with slip; %s" %
+          (tries, len(client.updates), len(with_slip), done.stderr.strip()))
+
+
+def two_gps(cli, node, server, listener, work, servers, log_lines):
+    """Receiver B alone at first (A's log starts with rpm only), then both,
+    then B's log ends: A takes over."""
+    port = listener.getsockname()[1]
+    rpm_only = [line for line in log_lines[:120] if "RPM" in line]
+    gps_only = [line for line in log_lines[:180] if "RPM" not in line]
+    files = {}
+    for name, lines in (("a", rpm_only + log_lines), ("b", gps_only)):
+        files[name] = os.path.join(work, name + ".nmea")
+        with open(files[name], "w") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+    folder = os.path.join(work, "config")
+    # A at 200 bytes a second: its 40 rpm sentences take 4 s, B's 120 GPS
+    # sentences at 1000 bytes a second about 8 s.
+    write_config(folder, None, providers=[provider("run-up", files["a"], True, 200),
+                                          provider("gps-b", files["b"], False)])
+    servers.append(start_server(node, server, listener, folder))
+    client = Client(cli, port)
+    client.wait_for("an update from B", lambda u: u["speed_source"] == "gps-b.GP")
+    client.wait_for("a slip from A after B fell silent",
+                    lambda u: u["speed_source"] == "run-up.GP" and u["slip"] is not None)
+    client.finish()
+    sources = [u["speed_source"] for u in client.updates]
+    switch = sources.index("run-up.GP")
+    if "gps-b.GP" in sources[switch:]:
+        fail("B used again after A took over: %s" % sources)
+    note = "speed source gps-b.GP quiet for over 2 s; now run-up.GP"
+    if not any(note in line for line in client.err):
+        fail("no %r on standard error:\n%s" % (note, "".join(client.err)))
+    after = client.updates[switch:]
+    missing = [u for u in after[2:] if u["slip"] is None and double(u["rpm"]) != 0 and
+               double(u["speed_kmh"]) >= 1]
+    if missing:
+        fail("no slip from A after the switch: %s" % missing[:3])
+    print("%d updates from B, then %d from A; %s" % (switch, len(after), note))
 
 
 def freeze(cli, node, server, listener, work, servers):
@@ -582,7 +634,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--build", required=True, help="folder for the server and its config")
-    parser.add_argument("--mode", choices=("plain", "restart", "access", "early", "freeze"),
+    parser.add_argument("--mode", choices=("plain", "restart", "access", "early", "freeze", "twogps"),
                         required=True)
     args = parser.parse_args()
 
@@ -601,6 +653,8 @@ def main():
             access(args.cli, node, server, listener, work, servers)
         elif args.mode == "early":
             early(args.cli, node, server, listener, work, servers, log_lines)
+        elif args.mode == "twogps":
+            two_gps(args.cli, node, server, listener, work, servers, log_lines)
         elif args.mode == "freeze":
             freeze(args.cli, node, server, listener, work, servers)
         elif args.mode == "plain":
