@@ -290,7 +290,7 @@ class Client:
             if line is None:
                 fail("velkaro-cli ended before %s:\n%s" % (what, "".join(self.err)))
             self.take(line)
-            if self.updates and test(self.updates[-1]) and "run" not in line:
+            if self.updates and test(self.updates[-1]) and not line.startswith('{"run"'):
                 return
         fail("no %s within %d s (%d updates, the last %s):\n%s" %
              (what, WAIT, len(self.updates), self.updates[-1:], "".join(self.err)))
