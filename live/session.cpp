@@ -14,6 +14,12 @@ constexpr auto kStale = std::chrono::seconds(2);
 constexpr auto kLate = std::chrono::seconds(2);
 constexpr auto kOtherClock = std::chrono::minutes(10);
 constexpr std::size_t kClocksPerSource = 2;
+constexpr auto kApartFor = std::chrono::seconds(10);
+
+std::string sourceKind(const Reading& reading) {
+    return reading.quantity == Quantity::speedKmh ? "speed source "
+                                                  : "rpm source of engine " + reading.engine + ": ";
+}
 constexpr double kSlowestKmh = 1;
 
 // The theoretical speed at `rpm` (cup bonus included) as the speed command
@@ -78,10 +84,12 @@ bool LiveSession::takeSource(const Reading& reading, Time time, LiveEvents& even
     };
     const auto [entry, added] = sourceIndex_.try_emplace(valueKey(reading), sources_.size());
     if (added) {
-        sources_.push_back({reading.quantity, reading.engine, reading.source, false, time});
+        sources_.push_back({reading.quantity, reading.engine, reading.source, false, time,
+                            reading.value, std::nullopt, false});
     }
     const std::size_t self = entry->second;
     sources_[self].last = time;
+    sources_[self].latest = reading.value;
     const std::string value = valueKey(reading, false);
     const bool isNamed = named(reading.source);
     if (!settings_.sources.empty()) {
@@ -106,18 +114,40 @@ bool LiveSession::takeSource(const Reading& reading, Time time, LiveEvents& even
     SourceSeen& current = sources_[used->second];
     const bool quiet = time - current.last > kStale;
     if (!(isNamed && !named(current.source)) && !quiet) {
+        compare(sources_[self], current, time, events);
         return false;
     }
     if (quiet) {
-        events.notes.push_back((reading.quantity == Quantity::speedKmh
-                                    ? "speed source "
-                                    : "rpm source of engine " + reading.engine + ": ") +
-                               current.source + " quiet for over 2 s; now " + reading.source);
+        events.notes.push_back(sourceKind(reading) + current.source + " quiet for over 2 s; now " +
+                               reading.source);
     }
     current.used = false;
     sources_[self].used = true;
     used->second = self;
     return true;
+}
+
+void LiveSession::compare(SourceSeen& other, const SourceSeen& inUse, Time time,
+                          LiveEvents& events) {
+    // A check, not a shown number: plain doubles do.
+    const double apart =
+        other.latest > inUse.latest ? other.latest - inUse.latest : inUse.latest - other.latest;
+    if (!(apart > 0.05 * inUse.latest)) {
+        other.apartSince.reset();
+        other.apartNamed = false;
+        return;
+    }
+    if (!other.apartSince) {
+        other.apartSince = time;
+    }
+    if (!other.apartNamed && time - *other.apartSince >= kApartFor) {
+        other.apartNamed = true;
+        const std::string kind = other.quantity == Quantity::speedKmh
+                                     ? "speed source "
+                                     : "rpm source of engine " + other.engine + ": ";
+        events.notes.push_back(kind + other.source + " over 5 % off " + inUse.source +
+                               " (in use) for 10 s");
+    }
 }
 
 void LiveSession::add(const Reading& reading, Time time, LiveEvents& events) {

@@ -72,7 +72,12 @@ struct SourceSeen {
     std::string engine; // rpm only
     std::string source;
     bool used;
-    Time last{}; // of its latest value
+    Time last{};       // of its latest value
+    double latest = 0; // that value
+    // Since when it has been over 5 % off the source in use, and whether
+    // that has been said.
+    std::optional<Time> apartSince;
+    bool apartNamed = false;
 };
 
 // The calculation over readings that already carry their time. Pure: it
@@ -84,6 +89,8 @@ struct SourceSeen {
 // choice is strict: a value that a named source gives comes from named
 // sources only, ever; until every named source has been heard from, the
 // values of unnamed ones wait, as they may turn out to be of that kind.
+// A fresh source that stays over 5 % off the one in use for 10 s is named
+// in a note, once until it agrees again.
 //   settings {21, 2}; speed 40 km/h at 0 s, rpm 5500 at 0.5 s
 //   -> update {0.5 s, rpm 5500, speed 40, theoretical 88.011, slip 54.55}
 //
@@ -116,6 +123,7 @@ class LiveSession {
         bool seen = false;
     };
     bool takeSource(const Reading& reading, Time time, LiveEvents& events);
+    void compare(SourceSeen& other, const SourceSeen& inUse, Time time, LiveEvents& events);
     void update(Time time, LiveEvents& events);
     void report(const std::optional<SteadyStretch>& stretch, LiveEvents& events);
 

@@ -148,6 +148,24 @@ TEST(LiveSession, AQuietSpeedSourceGivesWayToAFreshOne) {
     EXPECT_FALSE(session.sources()[0].used);
 }
 
+// A receiver reading 6 % high beside the one in use is named after 10 s
+// of it, once; 4 % is within what two receivers may differ by.
+TEST(LiveSession, ASourceOffTheOneInUseIsNamed) {
+    LiveSession session(boat(21, 2));
+    LiveEvents events;
+    for (int second = 0; second <= 10; ++second) {
+        session.add(speed(40, "gps1"), ms(second * 1000), events);
+        session.add(speed(second < 5 ? 41.6 : 42.4, "gps2"), ms(second * 1000 + 100), events);
+    }
+    EXPECT_TRUE(events.notes.empty()) << "6 % off for 5.9 s only";
+    for (int second = 11; second <= 20; ++second) {
+        session.add(speed(40, "gps1"), ms(second * 1000), events);
+        session.add(speed(42.4, "gps2"), ms(second * 1000 + 100), events);
+    }
+    EXPECT_EQ(events.notes,
+              (std::vector<std::string>{"speed source gps2 over 5 % off gps1 (in use) for 10 s"}));
+}
+
 // --source is strict: the named source's values only, even before its
 // first value and after it fell silent. A value no named source gives (the
 // rpm here) comes from any source, once every named one has been heard.
