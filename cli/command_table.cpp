@@ -191,13 +191,14 @@ by zero or an overflow gives the window's error text (exit 1).
 )"},
         {"live",
          {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration", "count",
-           "token-file"},
+           "token-file", "connect-timeout", "idle"},
           {"cup", "realtime", "publish", "request-access"},
           1},
          &withoutInput<runLive>,
          R"(Usage: velkaro-cli live SOURCE --pitch P --gear G [--cup] [--engine ID]
        [--source NAME ...] [--window S] [--steady S] [--format text|json]
        [--duration S] [--count N] [--realtime] [--token-file FILE] [--publish]
+       [--connect-timeout S] [--idle S]
        velkaro-cli live --request-access ws://HOST:PORT [--duration S]
 
 Reads the GPS speed over ground and the engine's revolutions as they come and
@@ -218,11 +219,17 @@ SOURCE:
 
   --engine ID       Signal K propulsion id or NMEA engine number (default:
                     the first seen; the ids seen are listed at the end)
-  --source NAME     use this source of a value where it sends (Signal K
-                    $source, or nmea0183.TALKER); default the first seen
+  --source NAME     only this source for a value it sends, ever (Signal K
+                    $source, or nmea0183.TALKER); default: the one in use
+                    while fresh, another once it is quiet for over 2 s
   --format F        text (one aligned line each) or json (JSON Lines)
   --duration S      stop after S seconds (of the recording, for a file)
   --count N         stop after N updates
+  --connect-timeout S  give up (exit 3) when no first connection stood within
+                    S whole seconds; default: keep trying
+  --idle S          a connection with no data for S whole seconds (default
+                    10) is lost and made again; a WebSocket is pinged after
+                    half of it, NMEA over TCP has TCP keepalive
   --token-file FILE a Signal K token, where the server wants one; otherwise
                     VELKARO_SIGNALK_TOKEN. Never given on the command line.
   --publish         send the smoothed slip back to the Signal K server as
@@ -236,10 +243,11 @@ SOURCE:
                     (~/.config/velkaro/ without it), readable by you only.
 
 Malformed input is dropped and counted; the counts, the engines and sources
-seen go to standard error at the end. A lost connection is made again after
-1, 2, 4 ... 30 s. Exit status 0 at the end of a file or of --duration or
+seen go to standard error at the end. A failed or lost connection is made
+again after 1, 2, 4, 8, 10, 10 ... s (each up to a fifth shorter at random),
+the first one too: the server may start after us. Exit status 0 at the end of a file or of --duration or
 --count (--request-access: approved), 2 for a malformed command line, 3 when
-the source cannot be reached; --request-access: 4 denied or refused by the
+no first connection stood within --connect-timeout; --request-access: 4 denied or refused by the
 server, 5 no answer in time.
 
 Example:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
-
 #include "cli/printable.h"
+
 #include "live/lines.h"
 #if VELKARO_LIVE_NETWORK
 #include "cli/signalk_access.h"
@@ -21,6 +21,11 @@
 #include <fstream>
 #include <ostream>
 #include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace velkaro {
 
@@ -39,7 +44,37 @@ struct LiveOptions {
     bool realtime = false;
     bool publish = false;
     std::string token;
+    std::optional<std::chrono::seconds> connectTimeout;
+    std::chrono::seconds idle = std::chrono::seconds(10);
+    std::vector<std::string> warnings; // for standard error, before the run
 };
+
+// A file holding a token that others may read, or a folder of it that
+// others may write (and so swap the file): said, by its mode, not changed.
+void checkPrivate(const std::string& file, std::vector<std::string>& warnings) {
+#ifndef _WIN32
+    const auto slash = file.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    const struct {
+        const std::string& path;
+        mode_t open;
+        const char* what;
+    } checks[] = {{file, 077, "readable by others"}, {folder, 022, "writable by others"}};
+    for (const auto& check : checks) {
+        struct stat info {};
+        if (::stat(check.path.c_str(), &info) == 0 && (info.st_mode & check.open) != 0) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+            warnings.push_back("warning: " + printable(check.path) + " is " + check.what +
+                               " (mode " + mode + "); it guards a Signal K token");
+        }
+    }
+#else
+    (void)file;
+    (void)warnings;
+#endif
+}
 
 double boatNumber(const Arguments& args, const char* name, const NumberFormat& format) {
     const auto text = args.one(name);
@@ -77,10 +112,26 @@ std::optional<std::chrono::microseconds> seconds(const Arguments& args, const ch
     return std::chrono::microseconds(std::llround(value * 1e6));
 }
 
+// Whole seconds, 1 to a day.
+std::optional<std::chrono::seconds> wholeSeconds(const Arguments& args, const char* name) {
+    const auto text = args.one(name);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (text->empty() || text->size() > 5 ||
+        text->find_first_not_of("0123456789") != std::string::npos || std::stoi(*text) < 1 ||
+        std::stoi(*text) > 86400) {
+        throw UsageError(std::string("--") + name + " takes whole seconds from 1 to 86400, not '" +
+                         *text + "'");
+    }
+    return std::chrono::seconds(std::stoi(*text));
+}
+
 // The token for a server that wants one: from the environment or a file,
 // never from the command line, so that it shows in no process list.
-std::string readToken(const Arguments& args) {
+std::string readToken(const Arguments& args, std::vector<std::string>& warnings) {
     if (const auto file = args.one("token-file")) {
+        checkPrivate(*file, warnings);
         std::ifstream in(pathFromUtf8(*file));
         std::string token;
         if (!in || !std::getline(in, token)) {
@@ -131,11 +182,13 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format,
         throw UsageError("--format takes text or json, not '" + output + "'");
     }
     options.output = output == "json" ? Output::json : Output::text;
+    options.connectTimeout = wholeSeconds(args, "connect-timeout");
+    options.idle = wholeSeconds(args, "idle").value_or(std::chrono::seconds(10));
     options.realtime = args.has("realtime");
     if (options.realtime && options.address.kind != SourceAddress::Kind::file) {
         throw UsageError("--realtime goes with a file: source only");
     }
-    options.token = readToken(args);
+    options.token = readToken(args, options.warnings);
     options.publish = args.has("publish");
     if (options.publish && options.address.kind != SourceAddress::Kind::webSocket) {
         throw UsageError("--publish goes with a Signal K server (ws:// or wss://) only");
@@ -148,6 +201,7 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format,
         if (const auto stored =
                 storedAccess(accessFilePath(), accessServerKey(options.address), warn)) {
             options.token = stored->token;
+            checkPrivate(accessFilePath(), options.warnings);
         }
     }
 #endif
@@ -197,18 +251,29 @@ int requestAccess(const Arguments& args, const NumberFormat& format, std::ostrea
 #endif
 }
 
+// Control characters as \u escapes: C0, DEL and the C1 range (two bytes in
+// UTF-8), which a terminal would obey.
 std::string jsonString(const std::string& text) {
     std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned code = 0x100; // none
+        if (c < 0x20 || c == 0x7f) {
+            code = c;
+        } else if (c == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            code = static_cast<unsigned char>(text[++i]);
+        }
+        if (code != 0x100) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
             quoted += escaped;
+        } else if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(c);
         } else {
-            quoted += c;
+            quoted += static_cast<char>(c);
         }
     }
     return quoted + "\"";
@@ -217,10 +282,14 @@ std::string jsonString(const std::string& text) {
 // Prints the events of a session and counts the updates.
 class Printer {
   public:
-    Printer(Output output, const NumberFormat& format, std::ostream& out, bool flush)
-        : output_(output), format_(format), out_(out), flush_(flush) {}
+    Printer(Output output, const NumberFormat& format, std::ostream& out, std::ostream& err,
+            bool flush)
+        : output_(output), format_(format), out_(out), err_(err), flush_(flush) {}
 
     void print(const LiveEvents& events) {
+        for (const std::string& note : events.notes) {
+            err_ << "velkaro-cli live: " << printable(note) << "\n";
+        }
         for (const LiveUpdate& update : events.updates) {
             printUpdate(update);
             ++updates_;
@@ -257,10 +326,11 @@ class Printer {
                  << ", \"rpm\": " << json(u.rpm) << ", \"speed_kmh\": " << json(u.speedKmh)
                  << ", \"theoretical_kmh\": " << json(u.theoreticalKmh)
                  << ", \"slip\": " << json(u.slip)
-                 << ", \"slip_smoothed\": " << json(u.slipSmoothed) << "}\n";
+                 << ", \"slip_smoothed\": " << json(u.slipSmoothed)
+                 << ", \"speed_source\": " << jsonString(u.speedSource) << "}\n";
             return;
         }
-        out_ << isoTime(u.time) << "  engine " << u.engine << "  " << pad(text(u.rpm), 8)
+        out_ << isoTime(u.time) << "  engine " << printable(u.engine) << "  " << pad(text(u.rpm), 8)
              << " rpm  " << pad(text(u.speedKmh), 8) << " km/h  theory "
              << pad(text(u.theoreticalKmh), 8) << " km/h  slip " << pad(text(u.slip), 7)
              << " %  smoothed " << pad(text(u.slipSmoothed), 7) << " %\n";
@@ -275,13 +345,14 @@ class Printer {
             return;
         }
         out_ << "steady run " << isoTime(r.from) << " to " << isoTime(r.to) << "  engine "
-             << r.engine << "  " << pad(text(r.rpm), 8) << " rpm  " << pad(text(r.speedKmh), 8)
-             << " km/h  slip " << pad(text(r.slip), 7) << " %\n";
+             << printable(r.engine) << "  " << pad(text(r.rpm), 8) << " rpm  "
+             << pad(text(r.speedKmh), 8) << " km/h  slip " << pad(text(r.slip), 7) << " %\n";
     }
 
     Output output_;
     NumberFormat format_;
     std::ostream& out_;
+    std::ostream& err_;
     bool flush_;
     std::uint64_t updates_ = 0;
 };
@@ -292,13 +363,14 @@ void summary(const LiveStream& stream, std::ostream& err) {
     const LiveSession& session = stream.session();
     err << "engines seen:";
     for (const auto& engine : session.engines()) {
-        err << ' ' << engine;
+        err << ' ' << printable(engine);
     }
     err << (session.engines().empty() ? " none\n" : "\n");
     for (const auto& seen : session.sources()) {
         err << "source "
-            << (seen.quantity == Quantity::speedKmh ? "speed" : "rpm engine " + seen.engine) << ": "
-            << seen.source << (seen.used ? " (used)" : "") << "\n";
+            << (seen.quantity == Quantity::speedKmh ? "speed"
+                                                    : "rpm engine " + printable(seen.engine))
+            << ": " << printable(seen.source) << (seen.used ? " (used)" : "") << "\n";
     }
     err << "dropped: " << stream.drops().summary() << "\n";
 }
@@ -400,11 +472,19 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
         }
     };
     handler.dropped = [&](Drop drop) { stream.session().drops().add(drop); };
-    handler.status = [&](const std::string& text) { err << "velkaro-cli live: " << text << "\n"; };
-    LiveConnection live(options.address, {options.token, true}, handler);
+    handler.status = [&](const std::string& text) {
+        err << "velkaro-cli live: " << printable(text) << "\n";
+    };
+    ConnectionOptions transport;
+    transport.token = options.token;
+    transport.stopOnSignals = true;
+    transport.connectTimeout = options.connectTimeout;
+    transport.idle = options.idle;
+    LiveConnection live(options.address, std::move(transport), handler);
     connection = &live;
     if (const auto failure = live.run(options.duration)) {
-        err << "velkaro-cli live: cannot reach " << sourceText << ": " << *failure << "\n";
+        err << "velkaro-cli live: cannot reach " << printable(sourceText) << ": "
+            << printable(*failure) << "\n";
         return 3;
     }
     events.clear();
@@ -431,8 +511,11 @@ int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out
         return requestAccess(args, format, out, err);
     }
     const LiveOptions options = parseLive(args, format, err);
+    for (const std::string& warning : options.warnings) {
+        err << "velkaro-cli live: " << printable(warning) << "\n";
+    }
     const bool file = options.address.kind == SourceAddress::Kind::file;
-    Printer printer(options.output, format, out, !file || options.realtime);
+    Printer printer(options.output, format, out, err, !file || options.realtime);
     return file ? runFile(options, printer, err)
                 : runNetwork(options, args.positional[0], printer, err);
 }

@@ -39,6 +39,10 @@ const char* dropText(Drop drop) {
         return "no time yet";
     case Drop::timeWentBack:
         return "time went back";
+    case Drop::late:
+        return "arrived late";
+    case Drop::overLimit:
+        return "over 16 engines or sources";
     case Drop::arithmetic:
         return "arithmetic failure";
     }

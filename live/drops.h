@@ -28,9 +28,11 @@ enum class Drop {
     notValid,          // status other than A (no fix, engine data not valid)
     noTime,            // a recording's value before any time was given
     timeWentBack,      // a recording's time earlier than the one before
+    late,              // over 2 s later than its source's usual delay (a backlog)
+    overLimit,         // of a 17th engine or source: 16 of each are tracked
     arithmetic,        // a value the calculator's arithmetic cannot take
 };
-inline constexpr std::size_t kDropKinds = 17;
+inline constexpr std::size_t kDropKinds = 19;
 inline constexpr std::size_t kMaxLineBytes = 1024 * 1024;
 
 // "bad checksum", "line too long", ...

@@ -11,6 +11,15 @@ namespace velkaro::live {
 namespace {
 
 constexpr auto kStale = std::chrono::seconds(2);
+constexpr auto kLate = std::chrono::seconds(2);
+constexpr auto kOtherClock = std::chrono::minutes(10);
+constexpr std::size_t kClocksPerSource = 2;
+constexpr auto kApartFor = std::chrono::seconds(10);
+
+std::string sourceKind(const Reading& reading) {
+    return reading.quantity == Quantity::speedKmh ? "speed source "
+                                                  : "rpm source of engine " + reading.engine + ": ";
+}
 constexpr double kSlowestKmh = 1;
 
 // The theoretical speed at `rpm` (cup bonus included) as the speed command
@@ -39,63 +48,128 @@ LiveSession::LiveSession(LiveSettings settings)
     : settings_(std::move(settings)), engine_(settings_.engine), smoother_(settings_.window),
       finder_(settings_.steady) {}
 
-bool LiveSession::takeSource(const Reading& reading) {
-    const auto preferred = [&](const std::string& source) {
+std::string valueKey(const Reading& reading, bool withSource) {
+    std::string key(1, reading.quantity == Quantity::speedKmh ? 's' : 'r');
+    key += reading.engine;
+    if (withSource) {
+        key += '\0';
+        key += reading.source;
+    }
+    return key;
+}
+
+bool LiveSession::admit(const Reading& reading) {
+    const bool newEngine =
+        reading.quantity == Quantity::engineRpm && !engineSet_.contains(reading.engine);
+    const bool newSource = !sourceNames_.contains(reading.source);
+    if ((newEngine && engineSet_.size() >= kMaxEngines) ||
+        (newSource && sourceNames_.size() >= kMaxSources)) {
+        drops_.add(Drop::overLimit);
+        return false;
+    }
+    if (newEngine) {
+        engineSet_.insert(reading.engine);
+        engines_.push_back(reading.engine);
+    }
+    if (newSource) {
+        sourceNames_.insert(reading.source);
+    }
+    return true;
+}
+
+bool LiveSession::takeSource(const Reading& reading, Time time, LiveEvents& events) {
+    const auto named = [&](const std::string& source) {
         return std::find(settings_.sources.begin(), settings_.sources.end(), source) !=
                settings_.sources.end();
     };
-    SourceSeen* used = nullptr;
-    SourceSeen* self = nullptr;
-    for (auto& seen : sources_) {
-        if (seen.quantity != reading.quantity || seen.engine != reading.engine) {
-            continue;
+    const auto [entry, added] = sourceIndex_.try_emplace(valueKey(reading), sources_.size());
+    if (added) {
+        sources_.push_back({reading.quantity, reading.engine, reading.source, false, time,
+                            reading.value, std::nullopt, false});
+    }
+    const std::size_t self = entry->second;
+    sources_[self].last = time;
+    sources_[self].latest = reading.value;
+    const std::string value = valueKey(reading, false);
+    const bool isNamed = named(reading.source);
+    if (!settings_.sources.empty()) {
+        if (isNamed) {
+            namedValues_.insert(value);
         }
-        if (seen.used) {
-            used = &seen;
-        }
-        if (seen.source == reading.source) {
-            self = &seen;
+        const bool allHeard = std::all_of(settings_.sources.begin(), settings_.sources.end(),
+                                          [&](const auto& s) { return sourceNames_.contains(s); });
+        if (!isNamed && (namedValues_.contains(value) || !allHeard)) {
+            return false;
         }
     }
-    if (!self) {
-        sources_.push_back({reading.quantity, reading.engine, reading.source, false});
-        self = &sources_.back();
-        used = nullptr;
-        for (auto& seen : sources_) {
-            if (seen.used && seen.quantity == reading.quantity && seen.engine == reading.engine) {
-                used = &seen;
-            }
-        }
-    }
-    if (!used || (!preferred(used->source) && preferred(self->source))) {
-        if (used) {
-            used->used = false;
-        }
-        self->used = true;
+    const auto used = usedIndex_.find(value);
+    if (used == usedIndex_.end()) {
+        sources_[self].used = true;
+        usedIndex_.emplace(value, self);
         return true;
     }
-    return used == self;
+    if (used->second == self) {
+        return true;
+    }
+    SourceSeen& current = sources_[used->second];
+    const bool quiet = time - current.last > kStale;
+    if (!(isNamed && !named(current.source)) && !quiet) {
+        compare(sources_[self], current, time, events);
+        return false;
+    }
+    if (quiet) {
+        events.notes.push_back(sourceKind(reading) + current.source + " quiet for over 2 s; now " +
+                               reading.source);
+    }
+    current.used = false;
+    sources_[self].used = true;
+    used->second = self;
+    return true;
 }
 
-bool LiveSession::takeEngine(const Reading& reading) {
-    if (std::find(engines_.begin(), engines_.end(), reading.engine) == engines_.end()) {
-        engines_.push_back(reading.engine);
+void LiveSession::compare(SourceSeen& other, const SourceSeen& inUse, Time time,
+                          LiveEvents& events) {
+    // A check, not a shown number: plain doubles do.
+    const double apart =
+        other.latest > inUse.latest ? other.latest - inUse.latest : inUse.latest - other.latest;
+    if (!(apart > 0.05 * inUse.latest)) {
+        other.apartSince.reset();
+        other.apartNamed = false;
+        return;
     }
-    if (engine_.empty()) {
-        engine_ = reading.engine;
+    if (!other.apartSince) {
+        other.apartSince = time;
     }
-    return reading.engine == engine_;
+    if (!other.apartNamed && time - *other.apartSince >= kApartFor) {
+        other.apartNamed = true;
+        const std::string kind = other.quantity == Quantity::speedKmh
+                                     ? "speed source "
+                                     : "rpm source of engine " + other.engine + ": ";
+        events.notes.push_back(kind + other.source + " over 5 % off " + inUse.source +
+                               " (in use) for 10 s");
+    }
 }
 
 void LiveSession::add(const Reading& reading, Time time, LiveEvents& events) {
-    if (reading.quantity == Quantity::engineRpm && !takeEngine(reading)) {
+    if (!admit(reading)) {
         return;
     }
-    if (!takeSource(reading)) {
+    if (reading.quantity == Quantity::engineRpm) {
+        if (engine_.empty()) {
+            engine_ = reading.engine;
+        }
+        if (reading.engine != engine_) {
+            return;
+        }
+    }
+    if (!takeSource(reading, time, events)) {
         return;
     }
     Latest& latest = reading.quantity == Quantity::speedKmh ? speed_ : rpm_;
     latest = {reading.value, time, true};
+    if (reading.quantity == Quantity::speedKmh) {
+        speedSource_ = reading.source;
+    }
     if (speed_.seen && rpm_.seen) {
         update(time, events);
     }
@@ -107,7 +181,7 @@ void LiveSession::update(Time time, LiveEvents& events) {
         drops_.add(Drop::arithmetic);
         return;
     }
-    LiveUpdate update{time, engine_, rpm_.value, speed_.value, *theoretical, {}, {}};
+    LiveUpdate update{time, engine_, rpm_.value, speed_.value, *theoretical, {}, {}, speedSource_};
     const bool current = time - speed_.time <= kStale && time - rpm_.time <= kStale;
     if (current && rpm_.value != 0 && speed_.value >= kSlowestKmh) {
         update.slip = slipPercent(*theoretical, speed_.value);
@@ -142,18 +216,39 @@ LiveStream::LiveStream(LiveFormat format, LiveClock clock, LiveSettings settings
     : format_(format), clock_(clock), session_(std::move(settings)) {}
 
 bool LiveStream::repeated(const Reading& reading) {
-    for (auto& stamp : stamps_) {
-        if (stamp.quantity == reading.quantity && stamp.engine == reading.engine &&
-            stamp.source == reading.source) {
-            const bool again = stamp.time == *reading.recorded && stamp.value == reading.value;
-            stamp.time = *reading.recorded;
-            stamp.value = reading.value;
-            return again;
-        }
+    const auto [stamp, added] =
+        stamps_.try_emplace(valueKey(reading), Stamp{*reading.recorded, reading.value});
+    if (added) {
+        return false;
     }
-    stamps_.push_back(
-        {reading.quantity, reading.engine, reading.source, *reading.recorded, reading.value});
-    return false;
+    const bool again =
+        stamp->second.time == *reading.recorded && stamp->second.value == reading.value;
+    stamp->second = {*reading.recorded, reading.value};
+    return again;
+}
+
+bool LiveStream::arrivedLate(const Reading& reading, Time arrival) {
+    const auto delay = arrival - *reading.recorded;
+    const auto [entry, added] = delays_.try_emplace(valueKey(reading));
+    auto& clocks = entry->second;
+    if (added) {
+        clocks.push_back(delay);
+        return false;
+    }
+    const auto distance = [delay](std::chrono::microseconds clock) {
+        return delay > clock ? delay - clock : clock - delay;
+    };
+    auto nearest = std::min_element(clocks.begin(), clocks.end(),
+                                    [&](auto a, auto b) { return distance(a) < distance(b); });
+    if (distance(*nearest) > kOtherClock && clocks.size() < kClocksPerSource) {
+        clocks.push_back(delay);
+        return false;
+    }
+    if (delay < *nearest) {
+        *nearest = delay;
+        return false;
+    }
+    return delay - *nearest > kLate;
 }
 
 void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
@@ -166,6 +261,9 @@ void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
         nmea_.read(text, readings_, drops);
     }
     for (const Reading& reading : readings_) {
+        if (!session_.admit(reading)) {
+            continue;
+        }
         if (reading.ownTimestamp && reading.recorded && repeated(reading)) {
             // A server sends its latest value of each path again on every
             // subscribe, with the timestamp it had.
@@ -173,6 +271,10 @@ void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
             continue;
         }
         if (clock_ == LiveClock::arrival) {
+            if (reading.ownTimestamp && reading.recorded && arrivedLate(reading, arrival)) {
+                drops.add(Drop::late);
+                continue;
+            }
             session_.add(reading, arrival, events);
             continue;
         }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velkaro::live {
@@ -39,6 +41,7 @@ struct LiveUpdate {
     double theoreticalKmh = 0;
     std::optional<double> slip;         // percent, two decimals
     std::optional<double> slipSmoothed; // percent, two decimals
+    std::string speedSource;            // the source of speedKmh
 };
 
 // A steady stretch of the recording: the means and the slip of the means.
@@ -54,9 +57,12 @@ struct SteadyRun {
 struct LiveEvents {
     std::vector<LiveUpdate> updates;
     std::vector<SteadyRun> runs;
+    // For the status: "speed source gps1 quiet for over 2 s; now gps2".
+    std::vector<std::string> notes;
     void clear() {
         updates.clear();
         runs.clear();
+        notes.clear();
     }
 };
 
@@ -66,15 +72,40 @@ struct SourceSeen {
     std::string engine; // rpm only
     std::string source;
     bool used;
+    Time last{};       // of its latest value
+    double latest = 0; // that value
+    // Since when it has been over 5 % off the source in use, and whether
+    // that has been said.
+    std::optional<Time> apartSince;
+    bool apartNamed = false;
 };
 
 // The calculation over readings that already carry their time. Pure: it
 // reads no clock.
+//
+// Of several sources of a value (the speed; the rpm of the engine in use)
+// one is used while it is fresh; when it has sent nothing for over 2 s the
+// next fresh one takes over, with a note. With LiveSettings::sources the
+// choice is strict: a value that a named source gives comes from named
+// sources only, ever; until every named source has been heard from, the
+// values of unnamed ones wait, as they may turn out to be of that kind.
+// A fresh source that stays over 5 % off the one in use for 10 s is named
+// in a note, once until it agrees again.
 //   settings {21, 2}; speed 40 km/h at 0 s, rpm 5500 at 0.5 s
 //   -> update {0.5 s, rpm 5500, speed 40, theoretical 88.011, slip 54.55}
+//
+// At most 16 engines and 16 source names are tracked, found by hash: the
+// values of any more are dropped and counted (Drop::overLimit), so a source
+// that makes up ids costs neither time nor memory.
 class LiveSession {
   public:
+    static constexpr std::size_t kMaxEngines = 16;
+    static constexpr std::size_t kMaxSources = 16;
+
     explicit LiveSession(LiveSettings settings);
+    // Whether the reading's engine and source are tracked, taking them on
+    // while there is room; a reading that is not is counted here.
+    bool admit(const Reading& reading);
     void add(const Reading& reading, Time time, LiveEvents& events);
     // The end of the input: reports the open steady run if it is one.
     void finish(LiveEvents& events);
@@ -91,20 +122,29 @@ class LiveSession {
         Time time{};
         bool seen = false;
     };
-    bool takeSource(const Reading& reading);
-    bool takeEngine(const Reading& reading);
+    bool takeSource(const Reading& reading, Time time, LiveEvents& events);
+    void compare(SourceSeen& other, const SourceSeen& inUse, Time time, LiveEvents& events);
     void update(Time time, LiveEvents& events);
     void report(const std::optional<SteadyStretch>& stretch, LiveEvents& events);
 
     LiveSettings settings_;
     std::string engine_;
     Latest speed_, rpm_;
+    std::string speedSource_;
     SlipSmoother smoother_;
     SteadyRunFinder finder_;
     std::vector<std::string> engines_;
+    std::unordered_set<std::string> engineSet_, sourceNames_;
     std::vector<SourceSeen> sources_;
+    // By valueKey(): the entry of each source of a value, the one in use.
+    std::unordered_map<std::string, std::size_t> sourceIndex_, usedIndex_;
+    // Values (valueKey without source) that a named source has given.
+    std::unordered_set<std::string> namedValues_;
     DropCounts drops_;
 };
+
+// "quantity, engine, source" as one hash key; without the source: the value.
+std::string valueKey(const Reading& reading, bool withSource = true);
 
 enum class LiveFormat { signalK, nmea0183 };
 // A network source goes by the time of arrival; a recording by its own time,
@@ -129,17 +169,27 @@ class LiveStream {
     // Values sent again after a reconnect (same value, same timestamp as the
     // last one of their path and source), passed over.
     std::uint64_t repeats() const { return repeats_; }
+    // Over a network, a value that comes more than 2 s later than its
+    // source's usual delay is dropped (Drop::late), never shown as current:
+    // the backlog of a server that froze, the old values it sends again on
+    // subscribing. The usual delay is the smallest time from the value's own
+    // timestamp to its arrival seen so far, so a server clock off ours by a
+    // constant (no real-time clock on board) does no harm. A source may
+    // stamp with two clocks at once (a GPS receiver's time on RMC, the
+    // server's on VTG): delays over 10 minutes apart are told apart as two.
+    //   delays 0.3 s, 0.2 s, 0.4 s: current; then 12.5 s: late
+    //   delays 2 days (RMC), 0.1 s (VTG), 2 days + 0.2 s: all current
+    std::uint64_t late() const { return session_.drops().count(Drop::late); }
     // The latest time a recording gave, for reading it at its own pace.
     std::optional<Time> lastRecorded() const { return lastRecorded_; }
 
   private:
     struct Stamp {
-        Quantity quantity;
-        std::string engine, source;
         Time time;
         double value;
     };
     bool repeated(const Reading& reading);
+    bool arrivedLate(const Reading& reading, Time arrival);
 
     LiveFormat format_;
     LiveClock clock_;
@@ -147,7 +197,10 @@ class LiveStream {
     SignalKReader signalK_;
     Nmea0183Reader nmea_;
     std::vector<Reading> readings_;
-    std::vector<Stamp> stamps_;
+    // By valueKey(), of tracked engines and sources only.
+    std::unordered_map<std::string, Stamp> stamps_;
+    // The smallest delay of each clock a source stamps with.
+    std::unordered_map<std::string, std::vector<std::chrono::microseconds>> delays_;
     std::optional<Time> lastRecorded_;
     std::uint64_t repeats_ = 0;
 };

@@ -35,6 +35,18 @@ SteadyRunFinder::Means SteadyRunFinder::means(Extended rpmSum, Extended speedSum
     return {rpm, step.store(speedSum / n)};
 }
 
+namespace {
+
+constexpr std::size_t kMostYoungSamples = 4096;
+
+bool withinBand(double rpmLow, double rpmHigh, double speedLow, double speedHigh, double rpmMean,
+                double speedMean) {
+    return rpmHigh <= rpmMean * 1.02 && rpmLow >= rpmMean * 0.98 && speedHigh <= speedMean * 1.03 &&
+           speedLow >= speedMean * 0.97;
+}
+
+} // namespace
+
 std::optional<SteadyStretch> SteadyRunFinder::add(Time time, double rpm, double speedKmh) {
     if (count_ > 0) {
         Extended rpmSum, speedSum;
@@ -49,8 +61,7 @@ std::optional<SteadyStretch> SteadyRunFinder::add(Time time, double rpm, double 
         const double rpmLow = std::min(rpmMin_, rpm), rpmHigh = std::max(rpmMax_, rpm);
         const double speedLow = std::min(speedMin_, speedKmh);
         const double speedHigh = std::max(speedMax_, speedKmh);
-        if (rpmHigh <= mean.rpm * 1.02 && rpmLow >= mean.rpm * 0.98 &&
-            speedHigh <= mean.speedKmh * 1.03 && speedLow >= mean.speedKmh * 0.97) {
+        if (withinBand(rpmLow, rpmHigh, speedLow, speedHigh, mean.rpm, mean.speedKmh)) {
             ++count_;
             to_ = time;
             rpmSum_ = rpmSum;
@@ -59,17 +70,74 @@ std::optional<SteadyStretch> SteadyRunFinder::add(Time time, double rpm, double 
             rpmMax_ = rpmHigh;
             speedMin_ = speedLow;
             speedMax_ = speedHigh;
+            if (to_ - from_ >= steady_) {
+                young_.clear(); // it counts: from now on it is only reported
+            } else {
+                young_.push_back({time, rpm, speedKmh});
+                if (young_.size() > kMostYoungSamples) {
+                    young_.pop_front();
+                    shed();
+                }
+            }
+            return std::nullopt;
+        }
+        if (to_ - from_ < steady_) {
+            young_.push_back({time, rpm, speedKmh});
+            shed();
             return std::nullopt;
         }
     }
     auto closed = close();
+    start(time, rpm, speedKmh);
+    return closed;
+}
+
+void SteadyRunFinder::start(Time time, double rpm, double speedKmh) {
     count_ = 1;
     from_ = to_ = time;
     rpmSum_ = rpm;
     speedSum_ = speedKmh;
     rpmMin_ = rpmMax_ = rpm;
     speedMin_ = speedMax_ = speedKmh;
-    return closed;
+    young_.assign(1, {time, rpm, speedKmh});
+}
+
+void SteadyRunFinder::shed() {
+    while (true) {
+        const Sample& first = young_.front();
+        Extended rpmSum = first.rpm, speedSum = first.speedKmh;
+        double rpmLow = first.rpm, rpmHigh = first.rpm;
+        double speedLow = first.speedKmh, speedHigh = first.speedKmh;
+        {
+            FpStep step;
+            for (std::size_t i = 1; i < young_.size(); ++i) {
+                rpmSum = rpmSum + young_[i].rpm;
+                speedSum = speedSum + young_[i].speedKmh;
+                rpmLow = std::min(rpmLow, young_[i].rpm);
+                rpmHigh = std::max(rpmHigh, young_[i].rpm);
+                speedLow = std::min(speedLow, young_[i].speedKmh);
+                speedHigh = std::max(speedHigh, young_[i].speedKmh);
+            }
+            step.store(rpmSum);
+            step.store(speedSum);
+        }
+        const auto count = static_cast<std::int64_t>(young_.size());
+        const Means mean = means(rpmSum, speedSum, count);
+        if (count == 1 ||
+            withinBand(rpmLow, rpmHigh, speedLow, speedHigh, mean.rpm, mean.speedKmh)) {
+            count_ = count;
+            from_ = first.time;
+            to_ = young_.back().time;
+            rpmSum_ = rpmSum;
+            speedSum_ = speedSum;
+            rpmMin_ = rpmLow;
+            rpmMax_ = rpmHigh;
+            speedMin_ = speedLow;
+            speedMax_ = speedHigh;
+            return;
+        }
+        young_.pop_front();
+    }
 }
 
 std::optional<SteadyStretch> SteadyRunFinder::gap() {
@@ -87,6 +155,7 @@ std::optional<SteadyStretch> SteadyRunFinder::current() const {
 std::optional<SteadyStretch> SteadyRunFinder::close() {
     auto stretch = current();
     count_ = 0;
+    young_.clear();
     return stretch;
 }
 

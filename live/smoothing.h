@@ -38,12 +38,20 @@ struct SteadyStretch {
 };
 
 // Finds the stretches in which every rpm stays within ±2 % and every speed
-// within ±3 % of their means for at least `steady`. A sample that leaves the
-// band closes the stretch (reported when it lasted long enough) and starts
-// the next one; an absent sample (stale, engine stopped) closes it too. The
-// means are sums in the extended format divided by the count, one step each,
-// as the mean of timed runs is taken; running sums and extremes keep the
-// memory flat however long a stretch lasts.
+// within ±3 % of their means for at least `steady`. A stretch that has not
+// yet lasted `steady` sheds its oldest samples when a new one leaves the
+// band, until the rest with the new one is within it again: a ramp up to a
+// plateau does not use up the plateau's start. One that has lasted `steady`
+// is reported when a sample leaves the band, and the next starts afresh with
+// that sample; an absent sample (stale, engine stopped) closes a stretch
+// too. So every stretch of at least `steady` in the band is found, none
+// twice.
+//   steady 10 s; 2000, 3000, 4000, 5400, then 5400 rpm for 12 s, a gap
+//   -> one run of 12 s at 5400 rpm (the ramp shed as the plateau began)
+// The means are sums in the extended format divided by the count, one step
+// each, as the mean of timed runs is taken. Only the samples of a stretch
+// shorter than `steady` are kept (at most 4096); after that, running sums
+// and extremes keep the memory flat however long it lasts.
 class SteadyRunFinder {
   public:
     explicit SteadyRunFinder(std::chrono::microseconds steady) : steady_(steady) {}
@@ -60,14 +68,23 @@ class SteadyRunFinder {
     struct Means {
         double rpm, speedKmh;
     };
+    struct Sample {
+        Time time;
+        double rpm, speedKmh;
+    };
     Means means(Extended rpmSum, Extended speedSum, std::int64_t count) const;
     std::optional<SteadyStretch> close();
+    void start(Time time, double rpm, double speedKmh);
+    // The stretch made of `young_` again, without its oldest samples until
+    // every one is within the band.
+    void shed();
 
     std::chrono::microseconds steady_;
     std::int64_t count_ = 0; // 0: no stretch open
     Time from_{}, to_{};
     Extended rpmSum_, speedSum_;
     double rpmMin_ = 0, rpmMax_ = 0, speedMin_ = 0, speedMax_ = 0;
+    std::deque<Sample> young_; // the open stretch while shorter than `steady`
 };
 
 } // namespace velkaro::live

@@ -157,7 +157,10 @@ void LiveReader::readNetwork() {
     handler.status = [this](const std::string& text) {
         post([this, text] { feed_.status(text); });
     };
-    live::LiveConnection connection(address_, {token_, false}, std::move(handler));
+    live::ConnectionOptions options;
+    options.token = token_;
+    options.connectTimeout = std::chrono::seconds(0); // the window says so, its owner tries again
+    live::LiveConnection connection(address_, std::move(options), std::move(handler));
     {
         const std::lock_guard lock(mutex_);
         if (stopping_) {

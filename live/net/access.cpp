@@ -164,6 +164,23 @@ awaitable<AccessAnswer> ask(asio::io_context& io, const SourceAddress& server,
         co_return AccessAnswer{AccessAnswer::Kind::unreachable, "", e.what()};
     }
     if (posted.status != 202 || text(posted.body, "state") != "PENDING") {
+        // A server with its security off fails the request with an internal
+        // error rather than saying so; its login status tells.
+        bool securityOff = false;
+        try {
+            const HttpReply status =
+                co_await http.exchange(http::verb::get, "/skServer/loginStatus", "");
+            const auto required = status.body.is_object()
+                                      ? status.body.find("authenticationRequired")
+                                      : status.body.end();
+            securityOff = status.status == 200 && required != status.body.end() &&
+                          required->is_boolean() && !required->get<bool>();
+        } catch (const std::exception&) {
+        }
+        if (securityOff) {
+            co_return AccessAnswer{AccessAnswer::Kind::refused, "",
+                                   "the server's security is off, so it gives no tokens"};
+        }
         co_return refusal(posted);
     }
     const std::string path = requestPath(posted.body);

@@ -26,9 +26,14 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <random>
 #include <variant>
 
 namespace velkaro::live {
@@ -47,11 +52,35 @@ Time now() {
         std::chrono::system_clock::now());
 }
 
-constexpr auto kLongestWait = std::chrono::seconds(30);
+constexpr auto kLongestWait = std::chrono::seconds(10);
+// For the TCP connection, the TLS handshake and the WebSocket handshake each.
+constexpr auto kHandshakeTime = std::chrono::seconds(10);
+constexpr auto kWatchEvery = std::chrono::milliseconds(200);
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 using PlainSocket = websocket::stream<beast::tcp_stream>;
 using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// Keepalive probes after `idle` of silence, then every second, three times:
+// a peer gone without a word (power cut, Wi-Fi out of reach) ends the read.
+void keepAlive(tcp::socket& socket, std::chrono::seconds idle) {
+    socket.set_option(asio::socket_base::keep_alive(true));
+    const int handle = socket.native_handle();
+    const int idleSeconds = static_cast<int>(idle.count()), interval = 1, probes = 3;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+websocket::stream_base::timeout webSocketTimeouts() {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = kHandshakeTime;
+    // The watch below ends a quiet stream and pings it; Beast's own idle
+    // timer would race it with a less telling reason.
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    return timeouts;
+}
 
 } // namespace
 
@@ -63,6 +92,7 @@ struct LiveConnection::Impl {
     }
 
     awaitable<void> main();
+    awaitable<void> watch();
     awaitable<void> webSocket();
     template <class Socket> awaitable<void> readMessages(Socket& socket);
     awaitable<void> nmeaTcp();
@@ -80,6 +110,15 @@ struct LiveConnection::Impl {
     bool stood = false; // in the attempt under way
     bool stopping = false;
     std::optional<std::string> unreachable;
+    std::string lastFailure;
+    // The stream under way, for the watch: when it last brought something,
+    // how to end it, how to ping it; empty between connections.
+    std::chrono::steady_clock::time_point lastData;
+    std::function<void()> closer;
+    std::function<void()> pinger;
+    bool pingSent = false;
+    bool idleEnded = false;
+    std::minstd_rand jitter{std::random_device{}()};
     // The open WebSocket, for send(); only touched on the io thread.
     std::function<void(std::string)> writer;
     std::deque<std::string> outgoing;
@@ -114,7 +153,24 @@ std::optional<std::string> LiveConnection::run(std::optional<std::chrono::millis
             }
         });
     }
+    asio::steady_timer firstDeadline(impl.io);
+    if (impl.options.connectTimeout && *impl.options.connectTimeout > std::chrono::seconds(0) &&
+        impl.address.kind != SourceAddress::Kind::udp) {
+        firstDeadline.expires_after(*impl.options.connectTimeout);
+        firstDeadline.async_wait([&impl](const boost::system::error_code& error) {
+            if (!error && !impl.everConnected) {
+                impl.unreachable = impl.lastFailure.empty()
+                                       ? "no connection within " +
+                                             std::to_string(impl.options.connectTimeout->count()) +
+                                             " s"
+                                       : impl.lastFailure;
+                impl.stopping = true;
+                impl.io.stop();
+            }
+        });
+    }
     asio::co_spawn(impl.io, impl.main(), asio::detached);
+    asio::co_spawn(impl.io, impl.watch(), asio::detached);
     impl.io.run();
     return impl.unreachable;
 }
@@ -139,6 +195,8 @@ void LiveConnection::send(std::string message) {
 void LiveConnection::Impl::connected() {
     everConnected = true;
     stood = true;
+    lastData = std::chrono::steady_clock::now();
+    pingSent = false;
     std::string text = "connected to ";
     switch (address.kind) {
     case SourceAddress::Kind::webSocket:
@@ -161,6 +219,8 @@ void LiveConnection::Impl::connected() {
 }
 
 void LiveConnection::Impl::lines(std::string_view bytes, LineSplitter& splitter) {
+    lastData = std::chrono::steady_clock::now();
+    pingSent = false;
     DropCounts drops;
     const Time arrival = now();
     splitter.feed(
@@ -185,10 +245,11 @@ awaitable<void> LiveConnection::Impl::main() {
         io.stop();
         co_return;
     }
-    auto wait = std::chrono::seconds(1);
+    auto wait = std::chrono::milliseconds(1000);
     while (!stopping) {
         std::string reason;
         stood = false;
+        idleEnded = false;
         try {
             if (address.kind == SourceAddress::Kind::webSocket) {
                 co_await webSocket();
@@ -200,25 +261,61 @@ awaitable<void> LiveConnection::Impl::main() {
             reason = e.what();
         }
         writer = nullptr;
+        closer = nullptr;
+        pinger = nullptr;
         if (stopping) {
             break;
         }
-        if (!everConnected) {
+        if (idleEnded) {
+            reason = "no data for " + std::to_string(options.idle.count()) + " s";
+        }
+        lastFailure = reason;
+        if (!everConnected && options.connectTimeout &&
+            *options.connectTimeout == std::chrono::seconds(0)) {
             unreachable = reason;
             break;
         }
         if (stood) {
-            wait = std::chrono::seconds(1); // the waits start afresh
+            wait = std::chrono::milliseconds(1000); // the waits start afresh
         }
+        const auto base = wait.count();
+        const auto jittered = std::chrono::milliseconds(
+            base - std::uniform_int_distribution<std::int64_t>(0, base / 5)(jitter));
+        // Whole seconds, rounded: the wait shown is the one made, give or take.
+        const auto shown = std::to_string((jittered.count() + 500) / 1000);
         if (handler.status) {
-            handler.status("connection lost (" + reason + "); trying again in " +
-                           std::to_string(wait.count()) + " s");
+            handler.status((everConnected ? "connection lost (" : "cannot connect yet (") + reason +
+                           "); trying again in " + shown + " s");
         }
-        asio::steady_timer timer(io, wait);
+        asio::steady_timer timer(io, jittered);
         co_await timer.async_wait(use_awaitable);
-        wait = std::min<std::chrono::seconds>(wait * 2, kLongestWait);
+        wait = std::min<std::chrono::milliseconds>(wait * 2, kLongestWait);
     }
     io.stop();
+}
+
+// Every 200 ms: a stream quiet for half of `idle` is pinged once (a
+// WebSocket; an NMEA stream has TCP keepalive), and one quiet for all of it
+// is ended, to be made again.
+awaitable<void> LiveConnection::Impl::watch() {
+    asio::steady_timer timer(io);
+    while (!stopping) {
+        timer.expires_after(kWatchEvery);
+        co_await timer.async_wait(use_awaitable);
+        if (!closer) {
+            continue;
+        }
+        const auto quiet = std::chrono::steady_clock::now() - lastData;
+        if (quiet >= options.idle) {
+            idleEnded = true;
+            auto close = std::move(closer);
+            closer = nullptr;
+            close();
+        } else if (quiet >= options.idle / 2 && !pingSent && pinger) {
+            pingSent = true;
+            pinger();
+        }
+    }
 }
 
 template <class Socket> awaitable<void> LiveConnection::Impl::readMessages(Socket& socket) {
@@ -241,12 +338,19 @@ template <class Socket> awaitable<void> LiveConnection::Impl::readMessages(Socke
     };
     beast::flat_buffer buffer;
     bool tooLong = false;
+    closer = [&socket] {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(socket).socket().close(ignored);
+    };
+    pinger = [&socket] { socket.async_ping({}, [](const boost::system::error_code&) {}); };
     while (true) {
         // Read in pieces, so that a message too long to read is skipped
         // without holding it.
         const auto read =
             co_await socket.async_read_some(buffer.prepare(kReadChunk), use_awaitable);
         buffer.commit(read);
+        lastData = std::chrono::steady_clock::now();
+        pingSent = false;
         if (buffer.size() > kMaxLineBytes) {
             tooLong = true;
             buffer.consume(buffer.size());
@@ -279,23 +383,26 @@ awaitable<void> LiveConnection::Impl::webSocket() {
     const std::string hostHeader = address.host + ":" + address.port;
     if (address.tls) {
         TlsSocket socket(io, tls);
-        beast::get_lowest_layer(socket).expires_after(std::chrono::seconds(10));
+        beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
         co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
+        keepAlive(beast::get_lowest_layer(socket).socket(), options.idle);
         auto& stream = socket.next_layer();
         expectServer(stream, address.host);
+        beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
         co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
         beast::get_lowest_layer(socket).expires_never();
-        socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        socket.set_option(webSocketTimeouts());
         socket.set_option(websocket::stream_base::decorator(decorate));
         co_await socket.async_handshake(hostHeader, address.target, use_awaitable);
         connected();
         co_await readMessages(socket);
     } else {
         PlainSocket socket(io);
-        beast::get_lowest_layer(socket).expires_after(std::chrono::seconds(10));
+        beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
         co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
+        keepAlive(beast::get_lowest_layer(socket).socket(), options.idle);
         beast::get_lowest_layer(socket).expires_never();
-        socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+        socket.set_option(webSocketTimeouts());
         socket.set_option(websocket::stream_base::decorator(decorate));
         co_await socket.async_handshake(hostHeader, address.target, use_awaitable);
         connected();
@@ -305,9 +412,17 @@ awaitable<void> LiveConnection::Impl::webSocket() {
 
 awaitable<void> LiveConnection::Impl::nmeaTcp() {
     const auto endpoints = co_await resolve();
-    tcp::socket socket(io);
-    co_await asio::async_connect(socket, endpoints, use_awaitable);
+    beast::tcp_stream stream(io);
+    stream.expires_after(kHandshakeTime);
+    co_await stream.async_connect(endpoints, use_awaitable);
+    stream.expires_never();
+    tcp::socket& socket = stream.socket();
+    keepAlive(socket, options.idle);
     connected();
+    closer = [&socket] {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+    };
     LineSplitter splitter;
     std::array<char, kReadChunk> chunk;
     while (true) {

@@ -20,7 +20,8 @@ struct ConnectionHandler {
     std::function<void(std::string_view text, Time arrival)> line;
     // A message or line too long to read, skipped.
     std::function<void(Drop)> dropped;
-    // "connected to ws://...", "connection lost (...); trying again in 2 s".
+    // "connected to ws://...", "connection lost (...); trying again in 2 s",
+    // "cannot connect yet (...); trying again in 4 s".
     std::function<void(const std::string& text)> status;
 };
 
@@ -29,13 +30,24 @@ struct ConnectionOptions {
     std::string token;
     // SIGINT and SIGTERM end run() as stop() does (for a program, not a window).
     bool stopOnSignals = false;
+    // How long the first connection is tried for; none: until stop(); zero:
+    // once (a window says at once that nothing answers).
+    std::optional<std::chrono::seconds> connectTimeout;
+    // A stream that brings no message or line for this long counts as lost
+    // ("connection lost (no data for 10 s)") and is made again.
+    std::chrono::seconds idle = std::chrono::seconds(10);
 };
 
 // A network source: a Signal K server over WebSocket (subscribing to speed
 // and revolutions once connected), an NMEA 0183 TCP server, or NMEA 0183
-// datagrams to a UDP port. A connection lost after it once stood is made
-// again after 1, 2, 4 ... 30 s. Runs on the thread that calls run(); a
-// window runs it on a worker thread and posts the lines to its own.
+// datagrams to a UDP port. A connection that fails or is lost is made again
+// after 1, 2, 4, 8, 10, 10 ... s, each wait up to a fifth shorter at random
+// so that many clients do not knock at once; the waits start afresh once a
+// connection stood. The first one too: a boat computer may start us before
+// the server. Connecting and each handshake have 10 s; a WebSocket is pinged
+// when quiet, and TCP keepalive probes an NMEA stream. Runs on the thread
+// that calls run(); a window runs it on a worker thread and posts the lines
+// to its own.
 class LiveConnection {
   public:
     LiveConnection(SourceAddress address, ConnectionOptions options, ConnectionHandler handler);
@@ -43,8 +55,9 @@ class LiveConnection {
     LiveConnection(const LiveConnection&) = delete;
     LiveConnection& operator=(const LiveConnection&) = delete;
 
-    // Until stop(), the end of `duration`, or a first connection that fails:
-    // then the reason, in one line, that the source cannot be reached.
+    // Until stop(), the end of `duration`, or no first connection within
+    // `connectTimeout` (or a UDP port that cannot be bound): then the reason,
+    // in one line, that the source cannot be reached.
     std::optional<std::string> run(std::optional<std::chrono::milliseconds> duration);
     // From any thread, a handler included.
     void stop();

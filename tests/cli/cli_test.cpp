@@ -7,8 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace velkaro {
 namespace {
@@ -512,6 +519,9 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         {{"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps", "72", "--band",
           "5000:6000", "--slip", "10"},
          "--slip"},
+        {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--idle", "0"}, "--idle"},
+        {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--connect-timeout", "1.5"},
+         "--connect-timeout"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
@@ -569,6 +579,83 @@ TEST(Options, ControlCharactersInEchoedInputAreEscaped) {
         EXPECT_EQ(err.str(), row.err);
     }
 }
+
+// An engine id or source name from a server is shown, never obeyed: in the
+// text lines, the JSON and the summary on standard error.
+TEST(Live, ControlCharactersFromTheSourceAreEscaped) {
+    const std::string path = ::testing::TempDir() + "velkaro-live-escapes.json";
+    {
+        std::ofstream file(path);
+        file << R"({"updates":[{"$source":"gps\u001b]0;x\u0007","timestamp":)"
+             << R"("2026-12-15T10:00:00Z","values":[{"path":"navigation.speedOverGround",)"
+             << R"("value":10}]}]})"
+             << "\n"
+             << R"({"updates":[{"$source":"e","timestamp":"2026-12-15T10:00:00.5Z","values":)"
+             << R"([{"path":"propulsion.p\u009b2J\u007f.revolutions","value":75}]}]})"
+             << "\n";
+    }
+    const auto text = cli({"live", "file:" + path, "--pitch", "21", "--gear", "2"});
+    const auto json =
+        cli({"live", "file:" + path, "--pitch", "21", "--gear", "2", "--format", "json"});
+    std::remove(path.c_str());
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const std::string& shown : {text.out, text.err, json.out, json.err}) {
+        EXPECT_EQ(shown.find_first_of("\x07\x1b\x7f"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
+    }
+    EXPECT_NE(text.out.find("engine p\\u009b2J\\x7f "), std::string::npos) << text.out;
+    EXPECT_NE(text.err.find("source speed: gps\\x1b]0;x\\x07 (used)"), std::string::npos)
+        << text.err;
+    EXPECT_NE(json.out.find(R"("engine": "p\u009b2J\u007f")"), std::string::npos) << json.out;
+}
+
+#ifndef _WIN32
+// A token file others may read draws a warning naming its mode; it is only
+// read, not changed.
+TEST(Live, ATokenFileOpenToOthersIsNamed) {
+    std::string folder = ::testing::TempDir() + "velkaro-live-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr); // mode 0700
+    const std::string recording = folder + "/run.nmea";
+    const std::string token = folder + "/token";
+    std::ofstream(recording) << "$ERRPM,E,1,5500,,A*41\n";
+    std::ofstream(token) << "secret\n";
+    const struct {
+        mode_t mode;
+        const char* warning;
+    } rows[] = {
+        {0644, "is readable by others (mode 0644)"},
+        {0640, "is readable by others (mode 0640)"},
+        {0600, nullptr},
+    };
+    for (const auto& row : rows) {
+        ::chmod(token.c_str(), row.mode);
+        const auto run = cli(
+            {"live", "file:" + recording, "--pitch", "21", "--gear", "2", "--token-file", token});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("secret"), std::string::npos) << run.err;
+        if (row.warning) {
+            EXPECT_NE(run.err.find("velkaro-cli live: warning: " + token + " " + row.warning),
+                      std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+        }
+        struct stat info {};
+        ::stat(token.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, row.mode) << "left as it was";
+    }
+    ::chmod(folder.c_str(), 0770);
+    const auto open =
+        cli({"live", "file:" + recording, "--pitch", "21", "--gear", "2", "--token-file", token});
+    EXPECT_NE(open.err.find("velkaro-cli live: warning: " + folder +
+                            " is writable by others (mode 0770)"),
+              std::string::npos)
+        << open.err;
+    std::remove(recording.c_str());
+    std::remove(token.c_str());
+    ::rmdir(folder.c_str());
+}
+#endif
 
 // Standard output whose writes fail the way memory running out does.
 class OutOfMemoryOutput : public std::streambuf {

@@ -119,6 +119,76 @@ TEST(LiveSession, FirstEngineAndSourceUnlessChosen) {
     EXPECT_FALSE(chosen.sources()[0].used);
 }
 
+// Two GPS receivers: the one in use is kept while it is fresh; when it has
+// been quiet for over 2 s the other takes over, with a note, and the slip
+// goes on from it.
+TEST(LiveSession, AQuietSpeedSourceGivesWayToAFreshOne) {
+    LiveSession session(boat(21, 2));
+    LiveEvents events;
+    session.add(speed(40, "gps1"), ms(0), events);
+    session.add(rpm(5500), ms(0), events);
+    session.add(speed(42, "gps2"), ms(500), events); // gps1 is fresh: passed over
+    session.add(rpm(5500), ms(1000), events);
+    ASSERT_EQ(events.updates.size(), 2u);
+    EXPECT_EQ(events.updates[1].speedKmh, 40);
+    EXPECT_EQ(events.updates[1].speedSource, "gps1");
+    EXPECT_TRUE(events.notes.empty());
+    session.add(speed(42, "gps2"), ms(2000), events); // gps1 quiet for 2 s: not yet
+    EXPECT_EQ(events.updates.size(), 2u);
+    session.add(speed(42, "gps2"), ms(2001), events);
+    ASSERT_EQ(events.updates.size(), 3u);
+    EXPECT_EQ(events.updates[2].speedSource, "gps2");
+    EXPECT_EQ(events.updates[2].slip, 52.28); // (88.011 - 42) / 88.011
+    EXPECT_EQ(events.notes,
+              (std::vector<std::string>{"speed source gps1 quiet for over 2 s; now gps2"}));
+    session.add(speed(40, "gps1"), ms(2500), events); // back, but gps2 is fresh
+    session.add(rpm(5500), ms(2600), events);
+    EXPECT_EQ(events.updates.back().speedSource, "gps2");
+    EXPECT_TRUE(session.sources()[2].used); // gps1, the rpm, gps2
+    EXPECT_FALSE(session.sources()[0].used);
+}
+
+// A receiver reading 6 % high beside the one in use is named after 10 s
+// of it, once; 4 % is within what two receivers may differ by.
+TEST(LiveSession, ASourceOffTheOneInUseIsNamed) {
+    LiveSession session(boat(21, 2));
+    LiveEvents events;
+    for (int second = 0; second <= 10; ++second) {
+        session.add(speed(40, "gps1"), ms(second * 1000), events);
+        session.add(speed(second < 5 ? 41.6 : 42.4, "gps2"), ms(second * 1000 + 100), events);
+    }
+    EXPECT_TRUE(events.notes.empty()) << "6 % off for 5.9 s only";
+    for (int second = 11; second <= 20; ++second) {
+        session.add(speed(40, "gps1"), ms(second * 1000), events);
+        session.add(speed(42.4, "gps2"), ms(second * 1000 + 100), events);
+    }
+    EXPECT_EQ(events.notes,
+              (std::vector<std::string>{"speed source gps2 over 5 % off gps1 (in use) for 10 s"}));
+}
+
+// --source is strict: the named source's values only, even before its
+// first value and after it fell silent. A value no named source gives (the
+// rpm here) comes from any source, once every named one has been heard.
+TEST(LiveSession, ANamedSourceIsTheOnlyOne) {
+    LiveSettings settings = boat(21, 2);
+    settings.sources = {"gps2"};
+    LiveSession session(settings);
+    LiveEvents events;
+    session.add(speed(40, "gps1"), ms(0), events);
+    session.add(rpm(5500), ms(0), events);
+    EXPECT_TRUE(events.updates.empty()) << "gps2 not heard yet: nothing is used";
+    session.add(speed(42, "gps2"), ms(100), events);
+    session.add(rpm(5500), ms(200), events);
+    ASSERT_EQ(events.updates.size(), 1u);
+    EXPECT_EQ(events.updates[0].speedSource, "gps2");
+    session.add(speed(40, "gps1"), ms(5000), events); // gps2 silent: still not used
+    session.add(rpm(5500), ms(5100), events);
+    ASSERT_EQ(events.updates.size(), 2u);
+    EXPECT_EQ(events.updates[1].speedKmh, 42);
+    EXPECT_FALSE(events.updates[1].slip) << "gps2's speed is stale";
+    EXPECT_TRUE(events.notes.empty());
+}
+
 TEST(LiveSession, SteadyRunWithTheSlipOfTheMeans) {
     // Each second an rpm, then a speed 1 ms later: 4000 rpm and 50 km/h for
     // 5 s, then 4040 rpm and 50.5 km/h. One run of 22 updates, means
@@ -176,6 +246,89 @@ TEST(LiveStream, AValueSentAgainAfterAReconnectIsPassedOver) {
     stream.line(speedDelta, ms(5000), events);
     EXPECT_EQ(events.updates.size(), 1u);
     EXPECT_EQ(stream.repeats(), 2u);
+}
+
+// A delta of one value with its own timestamp, `sent` ms after
+// 2026-12-15T10:00:00Z.
+std::string stamped(const char* path, double value, const char* source, std::int64_t sent) {
+    const std::int64_t base = 1797328800000; // 2026-12-15T10:00:00Z in ms
+    return R"({"updates":[{"$source":")" + std::string(source) + R"(","timestamp":")" +
+           isoTime(ms(base + sent)) + R"(","values":[{"path":")" + path + R"(","value":)" +
+           std::to_string(value) + "}]}]}";
+}
+
+// Late is judged against the smallest delay seen, per source: an offset
+// clock is no backlog, the values a frozen server sends at once are.
+TEST(LiveStream, ALateValueIsCountedAndNeverShownAsCurrent) {
+    const std::int64_t base = 1797328800000;
+    const std::int64_t offset = 3600 * 1000; // our clock an hour ahead of the server's
+    struct Step {
+        const char* why;
+        const char* path;
+        const char* source;
+        std::int64_t sent, arrived; // ms after 10:00 by the server's clock, ours
+        bool late;
+    };
+    const Step steps[] = {
+        {"first speed: the delay so far", "navigation.speedOverGround", "g", 0, 300, false},
+        {"first rpm", "propulsion.port.revolutions", "e", 0, 350, false},
+        {"a smaller delay", "navigation.speedOverGround", "g", 1000, 1200, false},
+        {"2 s over the usual: still current", "navigation.speedOverGround", "g", 2000, 4200, false},
+        {"a backlog after a freeze", "navigation.speedOverGround", "g", 3000, 15000, true},
+        {"rpm of the backlog", "propulsion.port.revolutions", "e", 3000, 15010, true},
+        {"fresh again", "navigation.speedOverGround", "g", 15000, 15300, false},
+        {"a second clock on the same source (a GPS time days off)", "navigation.speedOverGround",
+         "g", -172800000, 15400, false},
+        {"that clock's values run on", "navigation.speedOverGround", "g", -172799000, 16350, false},
+        {"the first clock goes on", "navigation.speedOverGround", "g", 16300, 16500, false},
+        {"and still tells a backlog", "navigation.speedOverGround", "g", 5000, 16600, true},
+    };
+    LiveStream stream(LiveFormat::signalK, LiveClock::arrival, boat(21, 2));
+    LiveEvents events;
+    std::uint64_t late = 0;
+    for (const Step& step : steps) {
+        stream.line(stamped(step.path, 10, step.source, step.sent),
+                    ms(base + offset + step.arrived), events);
+        late += step.late;
+        EXPECT_EQ(stream.late(), late) << step.why;
+    }
+    // Every update shown has values that came in time: the speed and rpm
+    // held from before the backlog are stale by then, so no slip.
+    for (const LiveUpdate& update : events.updates) {
+        if (update.time >= ms(base + offset + 15000) && update.time < ms(base + offset + 15400)) {
+            EXPECT_FALSE(update.slip) << isoTime(update.time);
+        }
+    }
+}
+
+// A source that makes up an engine id for every value: 16 engines are
+// tracked, the rest counted; what is kept stays that small however long it
+// goes on. Counts only: no clock in a test.
+TEST(LiveStream, SixteenEnginesAndSourcesAreTrackedTheRestCounted) {
+    LiveStream stream(LiveFormat::signalK, LiveClock::arrival, boat(21, 2));
+    LiveEvents events;
+    const std::int64_t base = 1797328800000;
+    stream.line(stamped("navigation.speedOverGround", 10, "gps", 0), ms(base), events);
+    for (int engine = 0; engine < 100000; ++engine) {
+        const std::string path = "propulsion.e" + std::to_string(engine) + ".revolutions";
+        stream.line(stamped(path.c_str(), 75, "engines", engine), ms(base + engine), events);
+    }
+    for (int source = 0; source < 20; ++source) {
+        const std::string name = "gps" + std::to_string(source);
+        stream.line(stamped("navigation.speedOverGround", 10, name.c_str(), 100000 + source),
+                    ms(base + 100000 + source), events);
+    }
+    const LiveSession& session = stream.session();
+    EXPECT_EQ(session.engines().size(), 16u);
+    EXPECT_EQ(session.engines().front(), "e0");
+    EXPECT_EQ(session.engines().back(), "e15");
+    // "gps" and "engines", then 14 of the 20 other GPS sources.
+    EXPECT_EQ(stream.drops().count(Drop::overLimit), 100000u - 16 + 20 - 14);
+    // Sources of the engine in use only: the GPS, e0's, 14 more GPS.
+    EXPECT_EQ(session.sources().size(), 2u + 14);
+    EXPECT_EQ(stream.drops().total(), stream.drops().count(Drop::overLimit));
+    // The first engine's updates went on: one per value of it.
+    EXPECT_GE(events.updates.size(), 1u);
 }
 
 } // namespace

@@ -13,6 +13,16 @@ server converts them (knots and km/h to m/s, rpm to Hz, in doubles).
   --mode plain     the whole log; every update, null case and steady run
   --mode restart   half the log, the server killed, a new one with the rest:
                    the client reconnects and nothing is reported twice
+  --mode early     the client started 10 s before the server, its port not
+                   even listening yet: it keeps trying, then connects and
+                   reads the log; --request-access then says that the
+                   server's security is off
+  --mode freeze    the server frozen (SIGSTOP) under a reading client: the
+                   connection is lost within --idle; after SIGCONT it is
+                   made again, and the old values the server sends on
+                   subscribing are counted late, never shown as current
+  --mode twogps    two GPS receivers: the one in use falls silent, the slip
+                   goes on from the other, and speed_source says so
   --mode access    security on: --request-access denied, then approved by the
                    admin over the server's REST API; the token kept privately
                    and never shown; --publish with it, the published slip read
@@ -98,9 +108,26 @@ def install_server(build_dir):
     return node, server
 
 
-def write_config(folder, log, admin=None):
+def provider(name, log, loop, throttle=THROTTLE):
+    return {
+        "id": name,
+        "enabled": True,
+        "pipeElements": [{
+            "type": "providers/simple",
+            "options": {
+                "logging": False,
+                "type": "FileStream",
+                "subOptions": {"dataType": "NMEA0183", "filename": log,
+                               "throttleRate": throttle, "keepRunning": loop},
+            },
+        }],
+    }
+
+
+def write_config(folder, log, admin=None, loop=False, providers=()):
     """With `admin`, the bcrypt hash of the admin's password, security is on
-    as the admin page turns it on, and the log plays in a loop."""
+    as the admin page turns it on, and the log plays in a loop (`loop`: also
+    without). `providers` replace the one of `log`."""
     os.makedirs(folder, exist_ok=True)
     settings = {
         "mdns": False,
@@ -108,19 +135,7 @@ def write_config(folder, log, admin=None):
         "interfaces": {name: False for name in (
             "tcp", "nmea-tcp", "appstore", "mfd_webapp", "plugins", "webapps",
             "playground", "logfiles", "wasm")},
-        "pipedProviders": [{
-            "id": "run-up",
-            "enabled": True,
-            "pipeElements": [{
-                "type": "providers/simple",
-                "options": {
-                    "logging": False,
-                    "type": "FileStream",
-                    "subOptions": {"dataType": "NMEA0183", "filename": log,
-                                   "throttleRate": THROTTLE, "keepRunning": bool(admin)},
-                },
-            }],
-        }],
+        "pipedProviders": list(providers) or [provider("run-up", log, bool(admin) or loop)],
     }
     if admin:
         settings["security"] = {"strategy": "@signalk/sk-simple-token-security"}
@@ -258,6 +273,29 @@ class Client:
         for line in self.proc.stderr:
             self.err.append(line)
 
+    def wait_for_status(self, what, count=1):
+        """Polls standard error until `what` is in `count` of its lines."""
+        deadline = time.monotonic() + WAIT
+        while time.monotonic() < deadline:
+            if sum(what in line for line in list(self.err)) >= count:
+                return
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        fail("no %r on standard error within %d s:\n%s" % (what, WAIT, "".join(self.err)))
+
+    def drain(self):
+        """Takes the updates printed so far."""
+        while True:
+            try:
+                line = self.lines.get_nowait()
+            except queue.Empty:
+                return
+            if line is None:
+                self.lines.put(None)
+                return
+            self.take(line)
+
     def wait_for(self, what, test):
         """Reads updates until one passes `test`."""
         deadline = time.monotonic() + WAIT
@@ -269,7 +307,7 @@ class Client:
             if line is None:
                 fail("velkaro-cli ended before %s:\n%s" % (what, "".join(self.err)))
             self.take(line)
-            if self.updates and test(self.updates[-1]) and "run" not in line:
+            if self.updates and test(self.updates[-1]) and not line.startswith('{"run"'):
                 return
         fail("no %s within %d s (%d updates, the last %s):\n%s" %
              (what, WAIT, len(self.updates), self.updates[-1:], "".join(self.err)))
@@ -506,11 +544,115 @@ def access(cli, node, server, listener, work, servers):
           (len(published), len(published) - shown))
 
 
+def early(cli, node, server, listener, work, servers, log_lines):
+    """A boat computer's boot order: velkaro first, the server 10 s later."""
+    port = listener.getsockname()[1]
+    folder = os.path.join(work, "config")
+    write_config(folder, os.path.join(HERE, "data", "run-up.nmea"))
+    client = Client(cli, port)
+    # Bound but not listening: each connection is refused until then.
+    client.wait_for_status("cannot connect yet")
+    time.sleep(10)
+    if client.proc.poll() is not None:
+        fail("velkaro-cli gave up before the server started:\n" + "".join(client.err))
+    listener.listen(16)
+    servers.append(start_server(node, server, listener, folder))
+    client.wait_for("the log's last update (650 rpm)", lambda u: u["rpm"] == "650")
+    client.finish()
+    check_updates(client.updates, expected_pairs(log_lines))
+    with_slip = [u for u in client.updates if u["slip"] is not None]
+    if not with_slip:
+        fail("no slip read after the late start")
+    tries = sum("cannot connect yet" in line for line in client.err)
+    # This server's security is off: an access request says so, not "HTTP 500".
+    done = subprocess.run([cli, "live", "--request-access", "ws://127.0.0.1:%d" % port],
+                          capture_output=True, text=True, timeout=WAIT,
+                          env=dict(os.environ, LC_ALL="C", XDG_CONFIG_HOME=work))
+    if done.returncode != 4 or "security is off" not in done.stderr or \
+            len(done.stderr.splitlines()) != 1:
+        fail("--request-access on a server without security: exit %d, %r" %
+             (done.returncode, done.stderr))
+    print("%d tries before the server was up; then %d updates, %d with slip; %s" %
+          (tries, len(client.updates), len(with_slip), done.stderr.strip()))
+
+
+def two_gps(cli, node, server, listener, work, servers, log_lines):
+    """Receiver B alone at first (A's log starts with rpm only), then both,
+    then B's log ends: A takes over."""
+    port = listener.getsockname()[1]
+    rpm_only = [line for line in log_lines[:120] if "RPM" in line]
+    gps_only = [line for line in log_lines[:180] if "RPM" not in line]
+    files = {}
+    for name, lines in (("a", rpm_only + log_lines), ("b", gps_only)):
+        files[name] = os.path.join(work, name + ".nmea")
+        with open(files[name], "w") as f:
+            f.write("\r\n".join(lines) + "\r\n")
+    folder = os.path.join(work, "config")
+    # A at 200 bytes a second: its 40 rpm sentences take 4 s, B's 120 GPS
+    # sentences at 1000 bytes a second about 8 s.
+    write_config(folder, None, providers=[provider("run-up", files["a"], True, 200),
+                                          provider("gps-b", files["b"], False)])
+    servers.append(start_server(node, server, listener, folder))
+    client = Client(cli, port)
+    client.wait_for("an update from B", lambda u: u["speed_source"] == "gps-b.GP")
+    client.wait_for("a slip from A after B fell silent",
+                    lambda u: u["speed_source"] == "run-up.GP" and u["slip"] is not None)
+    client.finish()
+    sources = [u["speed_source"] for u in client.updates]
+    switch = sources.index("run-up.GP")
+    if "gps-b.GP" in sources[switch:]:
+        fail("B used again after A took over: %s" % sources)
+    note = "speed source gps-b.GP quiet for over 2 s; now run-up.GP"
+    if not any(note in line for line in client.err):
+        fail("no %r on standard error:\n%s" % (note, "".join(client.err)))
+    after = client.updates[switch:]
+    missing = [u for u in after[2:] if u["slip"] is None and double(u["rpm"]) != 0 and
+               double(u["speed_kmh"]) >= 1]
+    if missing:
+        fail("no slip from A after the switch: %s" % missing[:3])
+    print("%d updates from B, then %d from A; %s" % (switch, len(after), note))
+
+
+def freeze(cli, node, server, listener, work, servers):
+    """SIGSTOP for longer than --idle, then SIGCONT."""
+    port = listener.getsockname()[1]
+    folder = os.path.join(work, "config")
+    write_config(folder, os.path.join(HERE, "data", "run-up.nmea"), loop=True)
+    servers.append(start_server(node, server, listener, folder))
+    idle = 4
+    client = Client(cli, port, ["--idle", str(idle)])
+    client.wait_for("a slip", lambda u: u["slip"] is not None)
+    os.kill(servers[-1], signal.SIGSTOP)
+    stopped = time.monotonic()
+    try:
+        client.wait_for_status("connection lost (no data for %d s)" % idle)
+        noticed = time.monotonic() - stopped
+        # Frozen long enough that its last values are old when it wakes.
+        time.sleep(max(0, 8 - noticed))
+        client.drain()
+        before = len(client.updates)
+    finally:
+        os.kill(servers[-1], signal.SIGCONT)
+    client.wait_for_status("connected to", 2)
+    client.wait_for("a slip after the freeze", lambda u: u["slip"] is not None)
+    client.finish()
+    after = client.updates[before:]
+    if not after or after[0]["slip"] is not None:
+        fail("the first update after the freeze shows a slip from values held "
+             "across it: %s" % after[:1])
+    # What the server sent again on subscribing: passed over as already
+    # seen, or counted late when the client had not had it.
+    summary = [line.strip() for line in client.err if line.startswith("dropped:")]
+    print("lost %.1f s after the freeze (--idle %d); %d updates after it; %s" %
+          (noticed, idle, len(after), summary))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--build", required=True, help="folder for the server and its config")
-    parser.add_argument("--mode", choices=("plain", "restart", "access"), required=True)
+    parser.add_argument("--mode", choices=("plain", "restart", "access", "early", "freeze", "twogps"),
+                        required=True)
     args = parser.parse_args()
 
     args.build = os.path.abspath(args.build)
@@ -519,12 +661,19 @@ def main():
     work = tempfile.mkdtemp(prefix="signalk-" + args.mode + "-", dir=args.build)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
+    if args.mode != "early":
+        listener.listen(16)
     port = listener.getsockname()[1]
     servers = []
     try:
         if args.mode == "access":
             access(args.cli, node, server, listener, work, servers)
+        elif args.mode == "early":
+            early(args.cli, node, server, listener, work, servers, log_lines)
+        elif args.mode == "twogps":
+            two_gps(args.cli, node, server, listener, work, servers, log_lines)
+        elif args.mode == "freeze":
+            freeze(args.cli, node, server, listener, work, servers)
         elif args.mode == "plain":
             folder = os.path.join(work, "config")
             write_config(folder, os.path.join(HERE, "data", "run-up.nmea"))

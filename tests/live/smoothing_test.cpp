@@ -114,6 +114,24 @@ TEST(SteadyRunFinder, BandAndLength) {
     }
 }
 
+// A ramp into a plateau of 11 s: a stretch started on the ramp at 5250 rpm
+// takes the plateau's first samples until 5250 leaves the band (at 5 s,
+// three samples of 5400 in); starting afresh there would leave 9 s. The
+// ramp's sample is shed instead and the plateau found whole.
+TEST(SteadyRunFinder, ARampDoesNotUseUpThePlateausStart) {
+    std::vector<Sample> samples = {{0, 4000, 54}, {1, 4800, 54}, {2, 5250, 54}};
+    const auto top = plateau(3, 11, 5400, 54);
+    samples.insert(samples.end(), top.begin(), top.end());
+    samples.push_back({15, -1, 0}); // a gap
+    samples.push_back({16, 5400, 54});
+    const auto found = stretches(std::chrono::seconds(10), samples);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].from, second(3));
+    EXPECT_EQ(found[0].to, second(14));
+    EXPECT_EQ(found[0].rpm, 5400);
+    EXPECT_EQ(found[0].speedKmh, 54);
+}
+
 TEST(SteadyRunFinder, CurrentShowsTheOpenStretchOnceSteady) {
     SteadyRunFinder finder(std::chrono::seconds(2));
     finder.add(second(0), 3000, 40);
