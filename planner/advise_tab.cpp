@@ -2,6 +2,7 @@
 #include "planner/advise_tab.h"
 
 #include "commands/advise.h"
+#include "planner/core_texts.h"
 #include "planner/live_tab.h"
 #include "planner/runs_tab.h"
 #include "planner/texts.h"
@@ -48,11 +49,6 @@ inline const char* const kLugging = QT_TRANSLATE_NOOP(
                "ihn höher drehen.");
 inline const char* const kBandNotAscending =
     QT_TRANSLATE_NOOP("Planner", "Nenndrehzahl: „von“ muss über 0 und unter „bis“ liegen");
-inline const char* const kDivisionByZero =
-    QT_TRANSLATE_NOOP("Planner", "Rechenfehler: Division durch null");
-inline const char* const kOverflow = QT_TRANSLATE_NOOP("Planner", "Rechenfehler: Überlauf");
-inline const char* const kInvalidOperation =
-    QT_TRANSLATE_NOOP("Planner", "Rechenfehler: ungültige Operation");
 inline const char* const kColPitch = QT_TRANSLATE_NOOP("Planner", "Steigung (Zoll)");
 inline const char* const kColRpmProportional =
     QT_TRANSLATE_NOOP("Planner", "U/min nach Verhältnis");
@@ -78,19 +74,6 @@ namespace {
 // Where the rated band is remembered between sessions.
 const QString kBandFromKey = QStringLiteral("advise/bandFrom");
 const QString kBandToKey = QStringLiteral("advise/bandTo");
-
-const char* mathFailureReason(MathFailure failure) {
-    switch (failure) {
-    case MathFailure::divisionByZero:
-        return t::kDivisionByZero;
-    case MathFailure::overflow:
-        return t::kOverflow;
-    case MathFailure::invalidOperation:
-    case MathFailure::none:
-        break;
-    }
-    return t::kInvalidOperation;
-}
 
 } // namespace
 
@@ -310,7 +293,7 @@ void AdviseTab::recompute() {
         return;
     }
     if (advice.problem == AdviseProblem::arithmetic) {
-        showProblem(text(mathFailureReason(advice.failure)));
+        showProblem(failureText(advice.failure));
         return;
     }
 

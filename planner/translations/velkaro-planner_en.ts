@@ -488,18 +488,6 @@
         <translation>Rated band: “from” must be above 0 and below “to”</translation>
     </message>
     <message>
-        <source>Rechenfehler: Division durch null</source>
-        <translation>Arithmetic error: division by zero</translation>
-    </message>
-    <message>
-        <source>Rechenfehler: Überlauf</source>
-        <translation>Arithmetic error: overflow</translation>
-    </message>
-    <message>
-        <source>Rechenfehler: ungültige Operation</source>
-        <translation>Arithmetic error: invalid operation</translation>
-    </message>
-    <message>
         <source>U/min nach Verhältnis</source>
         <translation>rpm by pitch ratio</translation>
     </message>
