@@ -330,8 +330,8 @@ class CsvWriter : public RowWriter {
     }
     void row(const TableCell& cell) override {
         const char s = separator_;
-        out_ << field(cell.pitch) << s << field(cell.gearRatio) << s << field(cell.engineRpm)
-             << s << field(cell.slip) << s << (cell.cupped ? "true" : "false");
+        out_ << field(cell.pitch) << s << field(cell.gearRatio) << s << field(cell.engineRpm) << s
+             << field(cell.slip) << s << (cell.cupped ? "true" : "false");
         for (const SpeedUnitTexts* unit : units_) {
             out_ << s << (cell.error ? "" : field(cell.shown.*unit->field));
         }

@@ -73,7 +73,6 @@ std::optional<TableFormat> tableFormatByName(std::string_view name);
 void writeTable(std::ostream& out, const TableGrid& grid,
                 const std::vector<const SpeedUnitTexts*>& units, TableFormat format,
                 const NumberFormat& numberFormat,
-                const std::function<void(const TableCell&)>& onCell = {},
-                char csvSeparator = ',');
+                const std::function<void(const TableCell&)>& onCell = {}, char csvSeparator = ',');
 
 } // namespace velkaro

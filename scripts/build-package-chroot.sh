@@ -31,8 +31,6 @@ mkdir -p "$cache/ccache"
 chroot_packages=(build-essential dpkg-dev fakeroot ccache)
 wanted=$( (cat debian/control; echo "${chroot_packages[*]}") | sha256sum | cut -d' ' -f1)
 
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
-
 if [[ ! -d "$minbase" ]]; then
   echo "== debootstrap bookworm (minbase) into $minbase"
   rm -rf "$minbase.new"
@@ -75,7 +73,6 @@ mkdir -p "$root/build"
 cp "$scratch/source"/* "$root/build/"
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-upstream=${version%-*}
 
 build() { # build NAME DEB_BUILD_OPTIONS DEB_BUILD_PROFILES
   local name=$1 options=$2 profiles=$3 started=$SECONDS
