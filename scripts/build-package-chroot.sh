@@ -29,7 +29,8 @@ mkdir -p "$cache/ccache"
 # Only these, beyond the Build-Depends: what dpkg-buildpackage itself needs,
 # and the compiler cache, which adds no header or library.
 chroot_packages=(build-essential dpkg-dev fakeroot ccache)
-wanted=$( (cat debian/control; echo "${chroot_packages[*]}") | sha256sum | cut -d' ' -f1)
+# The root follows the source stanza (its Build-Depends), not the binary ones.
+wanted=$( (sed '/^$/q' debian/control; echo "${chroot_packages[*]}") | sha256sum | cut -d' ' -f1)
 
 if [[ ! -d "$minbase" ]]; then
   echo "== debootstrap bookworm (minbase) into $minbase"
