@@ -219,13 +219,14 @@ std::variant<SpeedTable, InputProblem> computeTable(const TableInputs& inputs,
     return table;
 }
 
-std::string tableCsv(const TableInputs& inputs, const NumberFormat& format) {
+std::string tableCsv(const TableInputs& inputs, const NumberFormat& format, char csvSeparator) {
     const auto axes = gridOf(inputs, format);
     if (!std::holds_alternative<TableGrid>(axes)) {
         throw InputError("the table's inputs are not valid");
     }
     std::ostringstream out;
-    writeTable(out, std::get<TableGrid>(axes), {&unitTexts(inputs.unit)}, TableFormat::csv, format);
+    writeTable(out, std::get<TableGrid>(axes), {&unitTexts(inputs.unit)}, TableFormat::csv, format,
+               {}, csvSeparator);
     return out.str();
 }
 

@@ -104,7 +104,7 @@ std::variant<SpeedTable, InputProblem> computeTable(const TableInputs& inputs,
 
 // The bytes `velkaro-cli table --format csv --unit U` writes for the inputs.
 // Throws InputError when computeTable would return a problem.
-std::string tableCsv(const TableInputs& inputs, const NumberFormat& format);
+std::string tableCsv(const TableInputs& inputs, const NumberFormat& format, char csvSeparator = ',');
 
 struct InputError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -133,11 +133,20 @@ void TableTab::buildControls() {
 
     auto* buttons = new QHBoxLayout;
     exportCsv = new QPushButton(text(t::kExportCsv), this);
+    csvSeparator = new QComboBox(this);
+    csvSeparator->addItem(text(t::kCsvSemicolon), QVariant(int{';'}));
+    csvSeparator->addItem(text(t::kCsvComma), QVariant(int{','}));
+    csvSeparator->setAccessibleName(text(t::kCsvSeparator));
+    csvSeparator->setToolTip(text(t::kCsvSeparator));
+    csvSeparator->setVisible(context_.format.decimalSeparator == ',');
     print = new QPushButton(text(t::kPrint), this);
     exportPdf = new QPushButton(text(t::kExportPdf), this);
     for (QPushButton* button : {exportCsv, print, exportPdf}) {
         button->setAccessibleName(button->text());
-        buttons->addWidget(button);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{exportCsv, csvSeparator, print,
+                                                             exportPdf}) {
+        buttons->addWidget(control);
     }
     buttons->addStretch();
     layout->addLayout(buttons, 5, 0, 1, 6);
@@ -256,7 +265,10 @@ QString TableTab::titleLine() const {
 
 void TableTab::exportCsvClick() {
     if (const auto name = askSaveName(context_, t::kCsvFilter, "csv")) {
-        saveFileBytes(*name, tableCsv(inputs(), context_.format));
+        const char separator = context_.format.decimalSeparator == ','
+                                   ? static_cast<char>(csvSeparator->currentData().toInt())
+                                   : ',';
+        saveFileBytes(*name, tableCsv(inputs(), context_.format, separator));
     }
 }
 

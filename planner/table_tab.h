@@ -39,6 +39,9 @@ class TableTab final : public QWidget {
     QTableView* speeds;
     QLabel* problem; // the one-line reason of an invalid input
     QPushButton* exportCsv;
+    // Shown where the decimal separator is a comma: ";" between the fields
+    // (the default there, as spreadsheets of such locales read it) or ",".
+    QComboBox* csvSeparator;
     QPushButton* print;
     QPushButton* exportPdf;
     MotorPicker* motorPicker = nullptr;

@@ -92,6 +92,18 @@
         <translation>Export CSV…</translation>
     </message>
     <message>
+        <source>Trennzeichen der CSV-Datei</source>
+        <translation>Separator of the CSV file</translation>
+    </message>
+    <message>
+        <source>CSV mit Semikolon ;</source>
+        <translation>CSV with semicolon ;</translation>
+    </message>
+    <message>
+        <source>CSV mit Komma ,</source>
+        <translation>CSV with comma ,</translation>
+    </message>
+    <message>
         <source>Drucken…</source>
         <translation>Print…</translation>
     </message>
@@ -421,7 +433,7 @@
     </message>
     <message>
         <source>&amp;Propeller wählen</source>
-        <translation>Choose &amp;propeller</translation>
+        <translation>C&amp;hoose propeller</translation>
     </message>
     <message>
         <source>Steigung (Zoll)</source>

@@ -73,7 +73,7 @@ class AdviseTabTest : public QObject {
   private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
+        QSettings(QStringLiteral("velkaro"), QStringLiteral("planner")).clear();
     }
     void init() {
         dialogs = std::make_unique<ScriptedDialogs>();
@@ -82,7 +82,7 @@ class AdviseTabTest : public QObject {
     void cleanup() {
         window.reset();
         dialogs.reset();
-        QSettings().clear();
+        QSettings(QStringLiteral("velkaro"), QStringLiteral("planner")).clear();
     }
 
     void sameNumbersAsTheCli_data();

@@ -391,18 +391,35 @@ void PlannerWindowTest::csvExportIsTheClisCsv() {
     setTable(*window, QStringLiteral("1,25;21;1E307"), QStringLiteral("1000"),
              QStringLiteral("5500"), QStringLiteral("4500"), QStringLiteral("1"),
              QStringLiteral("0"));
-    const QString name = folder.filePath(QStringLiteral("table.csv"));
-    dialogs->fileAnswers.push_back(name);
+    const QStringList table{QStringLiteral("table"),
+                            QStringLiteral("--pitch"),
+                            QStringLiteral("1,25;21;1E307"),
+                            QStringLiteral("--rpm"),
+                            QStringLiteral("1000:5500:4500"),
+                            QStringLiteral("--gear"),
+                            QStringLiteral("1"),
+                            QStringLiteral("--slip"),
+                            QStringLiteral("0"),
+                            QStringLiteral("--unit"),
+                            QStringLiteral("kmh"),
+                            QStringLiteral("--format"),
+                            QStringLiteral("csv")};
+    // With a decimal comma the fields are separated by ";" unless "," is chosen.
+    QVERIFY(window->tableTab->csvSeparator->isVisibleTo(window.get()));
+    const QString semicolons = folder.filePath(QStringLiteral("table.csv"));
+    dialogs->fileAnswers.push_back(semicolons);
     QVERIFY(window->tableTab->exportCsv->isEnabled());
     QTest::mouseClick(window->tableTab->exportCsv, Qt::LeftButton);
     QCOMPARE(dialogs->fileRequests.size(), std::size_t{1});
     QCOMPARE(dialogs->errors, QStringList());
-    QCOMPARE(fileBytes(name),
-             cli({QStringLiteral("table"), QStringLiteral("--pitch"),
-                  QStringLiteral("1,25;21;1E307"), QStringLiteral("--rpm"),
-                  QStringLiteral("1000:5500:4500"), QStringLiteral("--gear"), QStringLiteral("1"),
-                  QStringLiteral("--slip"), QStringLiteral("0"), QStringLiteral("--unit"),
-                  QStringLiteral("kmh"), QStringLiteral("--format"), QStringLiteral("csv")}));
+    QCOMPARE(fileBytes(semicolons),
+             cli(table + QStringList{QStringLiteral("--csv-separator"), QStringLiteral(";")}));
+
+    window->tableTab->csvSeparator->setCurrentIndex(1);
+    const QString commas = folder.filePath(QStringLiteral("commas.csv"));
+    dialogs->fileAnswers.push_back(commas);
+    QTest::mouseClick(window->tableTab->exportCsv, Qt::LeftButton);
+    QCOMPARE(fileBytes(commas), cli(table));
     QVERIFY(dialogs->errors.isEmpty());
 }
 
@@ -670,7 +687,7 @@ void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
         tabs << english.tabs->tabText(i);
     }
     QCOMPARE(tabs, (QStringList{"&Table", "&Chart", "&Solve", "&Measured runs", "L&ive",
-                                "Choose &propeller"}));
+                                "C&hoose propeller"}));
     QCOMPARE(english.tableTab->pitches->accessibleName(), QStringLiteral("Pitch"));
     QCOMPARE(english.solveTab->compute->accessibleName(), QStringLiteral("Compute"));
     QCOMPARE(english.liveTab->connectButton->accessibleName(), QStringLiteral("Connect"));
