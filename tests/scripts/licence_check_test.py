@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/spdx.py on a small checkout: the files it must flag and those it leaves out."""
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,9 @@ FILES = [
 
 
 def main() -> int:
+    if shutil.which("git") is None:
+        print("SKIPPED: needs git (the check reads a checkout's tracked files)")
+        return 77
     with tempfile.TemporaryDirectory() as folder:
         root = pathlib.Path(folder)
         for name, text, _ in FILES:
