@@ -429,8 +429,9 @@ TEST(Advise, JsonCsvAndWarnings) {
 
     const Outcome none = cli({"advise", "--pitch", "21", "--gear", "2", "--rpm", "5600", "--gps",
                               "72", "--band", "5300:5500", "--format", "json"});
-    EXPECT_EQ(nlohmann::json::parse(none.out)["candidates"][5]["in_band"], true);
-    for (const auto& candidate : nlohmann::json::parse(none.out)["candidates"]) {
+    const auto parsed = nlohmann::json::parse(none.out);
+    EXPECT_EQ(parsed["candidates"][5]["in_band"], true);
+    for (const auto& candidate : parsed["candidates"]) {
         EXPECT_EQ(candidate["recommended"], false);
     }
 }

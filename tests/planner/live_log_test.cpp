@@ -13,7 +13,7 @@ live::Time at(std::chrono::seconds offset) {
 }
 
 live::LiveUpdate update(std::chrono::seconds offset, std::optional<double> slip) {
-    return {at(offset), "1", 4000, 40.0032, 64.008, slip, slip};
+    return {at(offset), "1", 4000, 40.0032, 64.008, slip, slip, {}};
 }
 
 TEST(LiveLog, SessionCsvHasEachUpdateThenEachRun) {
@@ -21,7 +21,7 @@ TEST(LiveLog, SessionCsvHasEachUpdateThenEachRun) {
     // The README's worked example (21.6 kn at 4000 rpm, 21 in, gear 2: 37.5 %),
     // a standstill without slip, and a run from an engine named with a comma.
     live::LiveEvents events;
-    events.updates = {update(0s, 37.5), {at(1s), "1", 650, 0, 10.4013, {}, {}}};
+    events.updates = {update(0s, 37.5), {at(1s), "1", 650, 0, 10.4013, {}, {}, {}}};
     events.runs = {{at(25s), at(55s), "port,aft", 1998.5, 25, 21.83}};
     log.add(events);
     EXPECT_EQ(sessionCsv(log),
