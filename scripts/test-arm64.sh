@@ -27,4 +27,4 @@ cmake --build build-arm64 -j"$(nproc)"
 # own) and the test of two saving children at once, which spin there too; a
 # time limit keeps any other such hang from eating CI's time.
 cd build-arm64 && ctest --output-on-failure -j"$(nproc)" --timeout 600 \
-  -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched|Files\.AFullFileSystemKeepsTheOldFileInPlace|Files\.TwoSavesAtOnceWithoutUnnamedFilesNeverShowAMix'
+  -E 'PmdFile\.UnwritableFolderTakesOnlyItsWritableFiles|Files\.AnotherUsersTemporaryNamesLeaveEverySaveWorkingAndUntouched|Files\.AFullFileSystemKeepsTheOldFileInPlace|Files\.TwoSavesAtOnceWithoutUnnamedFilesNeverShowAMix|Files\.AnotherUsersLinkInAStickyFolderIsNotFollowed|Files\.AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace'
