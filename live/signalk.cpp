@@ -326,6 +326,10 @@ std::string signalKSlipDelta(const std::string& engine, Time time,
 }
 
 void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, DropCounts& drops) {
+    // A recording written on Windows ends its lines in "\r\n".
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
     if (line.size() > kMaxLineBytes) {
         drops.add(Drop::lineTooLong);
         return;
