@@ -165,6 +165,19 @@ TEST(SignalKReader, VesselsSelfAndTheFirstVesselBeforeAHello) {
     EXPECT_FALSE(readings[0].recorded);
 }
 
+// Recordings written on Windows end each line in "\r\n"; the "\r" is no
+// part of the delta.
+TEST(SignalKReader, ALineEndingInCarriageReturnIsRead) {
+    SignalKReader reader;
+    DropCounts drops;
+    std::vector<Reading> readings;
+    reader.read(R"({"updates":[{"values":[{"path":"navigation.speedOverGround","value":1}]}]})"
+                "\r",
+                readings, drops);
+    EXPECT_EQ(readings.size(), 1u);
+    EXPECT_EQ(drops.total(), 0u);
+}
+
 TEST(SignalKReader, SubscribesToSpeedAndRevolutions) {
     EXPECT_EQ(signalKSubscribe(), R"({"context":"vessels.self","subscribe":[)"
                                   R"({"path":"navigation.speedOverGround","policy":"instant"},)"
