@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/nmea0183.h"
 
+#include "platform/std_compat.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -45,7 +47,7 @@ std::optional<double> decimal(std::string_view field) {
         return std::nullopt;
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    const auto [end, error] = fromChars(field.data(), field.data() + field.size(), value);
     if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

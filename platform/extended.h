@@ -3,6 +3,7 @@
 
 #include "platform/math_failure.h"
 
+#include "platform/std_compat.h"
 #include <bit>
 #include <cfenv>
 #include <cstdint>
@@ -113,7 +114,7 @@ constexpr Extended Extended::fromDouble(double value) {
     // keeps its bits (the unit would quieten a signalling one).
     constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000ULL;
     if (!std::is_constant_evaluated() &&
-        (std::bit_cast<std::uint64_t>(value) & ~(1ULL << 63)) <= kInfinityBits) {
+        (bitCast<std::uint64_t>(value) & ~(1ULL << 63)) <= kInfinityBits) {
         return fromNative(static_cast<long double>(value));
     }
 #endif
@@ -121,7 +122,7 @@ constexpr Extended Extended::fromDouble(double value) {
 }
 
 constexpr Extended Extended::encodeDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = bitCast<std::uint64_t>(value);
     const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
     const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFFULL;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/extended_soft.h"
+#include "platform/std_compat.h"
 
 #include <mpfr.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string>
 
@@ -247,19 +247,19 @@ double toDouble(Extended value) {
     switch (kind) {
     case Kind::Unsupported:
         flagWord |= kInvalid;
-        return std::bit_cast<double>(0xFFF8000000000000ULL);
+        return bitCast<double>(0xFFF8000000000000ULL);
     case Kind::SignallingNaN:
         flagWord |= kInvalid;
         [[fallthrough]];
     case Kind::QuietNaN:
         // The top fraction bits are kept, the rest cut off.
-        return std::bit_cast<double>(
+        return bitCast<double>(
             sign | 0x7FF0000000000000ULL |
             ((value.significand() | kQuietBit) >> 11 & 0x000FFFFFFFFFFFFFULL));
     case Kind::Infinite:
-        return std::bit_cast<double>(sign | 0x7FF0000000000000ULL);
+        return bitCast<double>(sign | 0x7FF0000000000000ULL);
     case Kind::Zero:
-        return std::bit_cast<double>(sign);
+        return bitCast<double>(sign);
     case Kind::Finite:
         break;
     }

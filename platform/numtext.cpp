@@ -3,6 +3,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/extended.h"
+#include "platform/std_compat.h"
 
 #include <algorithm>
 #include <array>
@@ -321,7 +322,7 @@ bool fixedRangeDigits(double size, SignificantDigits& out) {
     if (!(size >= 1e-4 && size < 1e15)) {
         return false;
     }
-    const auto bits = std::bit_cast<std::uint64_t>(size);
+    const auto bits = bitCast<std::uint64_t>(size);
     const int biasedExponent = static_cast<int>(bits >> 52);
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int k = 1075 - biasedExponent;
@@ -364,7 +365,7 @@ void anyDigits(double size, SignificantDigits& out) {
     // d.dddddddddddddde±x
     char buffer[32];
     char* end =
-        std::to_chars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, 14).ptr;
+        toCharsScientific(buffer, buffer + sizeof buffer, size, 14).ptr;
     char* e = std::find(buffer, end, 'e');
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/extended_soft.h"
+#include "platform/std_compat.h"
 #include "platform/extended_x87.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +98,7 @@ class Operands {
             return finite(0, 3);
         }
         if (chance(30)) {
-            return Extended(std::bit_cast<double>(bits())); // what the formulas see
+            return Extended(velkaro::bitCast<double>(bits())); // what the formulas see
         }
         return finite(1, 0x7FFE);
     }
@@ -234,8 +234,8 @@ TEST(ExtendedDifferential, StoreToDoubleMatchesTheX87) {
         soft::flagWord = 0;
         const double s = soft::toDouble(a);
         const unsigned sFlags = soft::flagWord & soft::kFailures;
-        const auto xBits = std::bit_cast<std::uint64_t>(x);
-        const auto sBits = std::bit_cast<std::uint64_t>(s);
+        const auto xBits = velkaro::bitCast<std::uint64_t>(x);
+        const auto sBits = velkaro::bitCast<std::uint64_t>(s);
         char text[80];
         std::snprintf(text, sizeof text, ": x87 %016llX/%u soft %016llX/%u",
                       static_cast<unsigned long long>(xBits), xFlags,
