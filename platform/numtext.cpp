@@ -364,8 +364,7 @@ bool fixedRangeDigits(double, SignificantDigits&) {
 void anyDigits(double size, SignificantDigits& out) {
     // d.dddddddddddddde±x
     char buffer[32];
-    char* end =
-        toCharsScientific(buffer, buffer + sizeof buffer, size, 14).ptr;
+    char* end = toCharsScientific(buffer, buffer + sizeof buffer, size, 14).ptr;
     char* e = std::find(buffer, end, 'e');
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);

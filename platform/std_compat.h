@@ -20,8 +20,7 @@
 namespace velkaro {
 
 // std::bit_cast, through the builtin that GCC and Clang both have.
-template <class To, class From>
-constexpr To bitCast(const From& from) noexcept {
+template <class To, class From> constexpr To bitCast(const From& from) noexcept {
     static_assert(sizeof(To) == sizeof(From));
     static_assert(std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
     return __builtin_bit_cast(To, from);
