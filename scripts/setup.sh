@@ -16,6 +16,9 @@ packages=(
   libjpeg62-turbo-dev nlohmann-json3-dev libmpfr-dev libgmp-dev
   # velkaro-cli live: WebSocket (Boost.Beast/Asio) and wss:// (OpenSSL)
   libboost-dev libssl-dev
+  # velkaro-cli live auto (mDNS/DNS-SD through the avahi-daemon), and the
+  # daemon, its publisher and openssl for the live tests
+  libavahi-client-dev avahi-daemon avahi-utils openssl
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-liberation locales-all

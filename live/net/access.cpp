@@ -43,9 +43,11 @@ struct HttpReply {
 // One HTTP exchange on a connection of its own, as a device asks seldom.
 class Http {
   public:
-    Http(asio::io_context& io, const SourceAddress& server)
-        : io_(io), server_(server), tls_(asio::ssl::context::tls_client) {
-        trustSystemCertificates(tls_);
+    // `trust` takes the fingerprint trusted on first use; `pin` tells what
+    // the last handshake saw.
+    Http(asio::io_context& io, const SourceAddress& server, TlsTrust& trust, PinCheck& pin)
+        : io_(io), server_(server), trust_(trust), pin_(pin), tls_(asio::ssl::context::tls_client) {
+        trustSystemCertificates(tls_, trust_);
     }
 
     awaitable<HttpReply> exchange(http::verb verb, const std::string& target,
@@ -71,8 +73,20 @@ class Http {
         beast::ssl_stream<beast::tcp_stream> stream(io_, tls_);
         beast::get_lowest_layer(stream).expires_after(kExchangeTime);
         co_await beast::get_lowest_layer(stream).async_connect(endpoints, use_awaitable);
-        expectServer(stream, server_.host);
-        co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
+        pin_ = {};
+        expectServer(stream, server_.host, trust_, &pin_);
+        try {
+            co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
+        } catch (const boost::system::system_error&) {
+            if (pin_.changed) {
+                throw std::runtime_error("the server's certificate has changed (SHA-256 " +
+                                         pin_.seen + ", kept " + trust_.pinned + "); refused");
+            }
+            throw;
+        }
+        if (trust_.firstUse && trust_.pinned.empty()) {
+            trust_.pinned = pin_.seen; // the later polls are held to it
+        }
         co_return co_await talk(stream, request);
     }
 
@@ -94,6 +108,8 @@ class Http {
 
     asio::io_context& io_;
     const SourceAddress& server_;
+    TlsTrust& trust_;
+    PinCheck& pin_;
     asio::ssl::context tls_;
 };
 
@@ -152,8 +168,9 @@ AccessAnswer completed(const json& reply) {
 
 awaitable<AccessAnswer> ask(asio::io_context& io, const SourceAddress& server,
                             const std::string& clientId, std::chrono::milliseconds wait,
-                            std::chrono::milliseconds poll, const std::function<void()>& pending) {
-    Http http(io, server);
+                            std::chrono::milliseconds poll, const std::function<void()>& pending,
+                            TlsTrust& trust, PinCheck& pin) {
+    Http http(io, server, trust, pin);
     const json request = {
         {"clientId", clientId}, {"description", "Velkaro"}, {"permissions", "readwrite"}};
     HttpReply posted;
@@ -221,10 +238,13 @@ awaitable<AccessAnswer> ask(asio::io_context& io, const SourceAddress& server,
 
 AccessAnswer requestAccess(const SourceAddress& server, const std::string& clientId,
                            std::chrono::milliseconds wait, std::chrono::milliseconds poll,
-                           const std::function<void()>& pending) {
+                           const std::function<void()>& pending, const TlsTrust& given,
+                           PinnedCertificate* pinned) {
     asio::io_context io;
     AccessAnswer answer;
-    asio::co_spawn(io, ask(io, server, clientId, wait, poll, pending),
+    TlsTrust trust = given;
+    PinCheck pin;
+    asio::co_spawn(io, ask(io, server, clientId, wait, poll, pending, trust, pin),
                    [&answer](std::exception_ptr failure, AccessAnswer result) {
                        if (!failure) {
                            answer = std::move(result);
@@ -237,6 +257,9 @@ AccessAnswer requestAccess(const SourceAddress& server, const std::string& clien
                        }
                    });
     io.run();
+    if (pinned && server.tls && trust.pinning()) {
+        *pinned = {trust.pinned, pin.changed};
+    }
     return answer;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "live/net/trust.h"
 #include "live/source_address.h"
 
 #include <chrono>
@@ -28,11 +29,15 @@ struct AccessAnswer {
 // "Velkaro" and the permissions "readwrite" (over HTTP or HTTPS), then the
 // request's href asked every `poll` until the owner approves or denies it,
 // or `wait` is over. `pending` is called once the server holds the request.
+// An https:// server's certificate is trusted as `trust` says; pinning,
+// `pinned` tells the fingerprint it was held to (to keep with the token) and
+// whether it showed another.
 //   requestAccess(ws://boat.local:3000, "6f1c44c2-...", 10 min, 2 s, f)
 //   -> f(), then {approved, "eyJhbGciOi..."} once the owner approves
 AccessAnswer requestAccess(const SourceAddress& server, const std::string& clientId,
                            std::chrono::milliseconds wait, std::chrono::milliseconds poll,
-                           const std::function<void()>& pending);
+                           const std::function<void()>& pending, const TlsTrust& trust = {},
+                           PinnedCertificate* pinned = nullptr);
 
 // A new random client id, a UUID: "6f1c44c2-8a3e-4c1e-9f0e-2b7d6a1c9e55".
 std::string newClientId();

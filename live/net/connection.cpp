@@ -88,7 +88,7 @@ struct LiveConnection::Impl {
     Impl(SourceAddress a, ConnectionOptions o, ConnectionHandler h)
         : address(std::move(a)), options(std::move(o)), handler(std::move(h)),
           tls(asio::ssl::context::tls_client) {
-        trustSystemCertificates(tls);
+        trustSystemCertificates(tls, options.trust);
     }
 
     awaitable<void> main();
@@ -118,6 +118,10 @@ struct LiveConnection::Impl {
     std::function<void()> pinger;
     bool pingSent = false;
     bool idleEnded = false;
+    // What the TLS handshake under way saw of a pinned server; set once a
+    // pinned certificate did not match.
+    PinCheck pin;
+    bool certificateChanged = false;
     std::minstd_rand jitter{std::random_device{}()};
     // The open WebSocket, for send(); only touched on the io thread.
     std::function<void(std::string)> writer;
@@ -181,6 +185,10 @@ void LiveConnection::stop() {
         impl.stopping = true;
         impl.io.stop();
     });
+}
+
+bool LiveConnection::certificateChanged() const {
+    return impl_->certificateChanged;
 }
 
 void LiveConnection::send(std::string message) {
@@ -264,6 +272,12 @@ awaitable<void> LiveConnection::Impl::main() {
         closer = nullptr;
         pinger = nullptr;
         if (stopping) {
+            break;
+        }
+        if (certificateChanged) {
+            // Another server, or someone in between: trying again would not help.
+            unreachable = "the server's certificate has changed (SHA-256 " + pin.seen + ", kept " +
+                          options.trust.pinned + "); refused";
             break;
         }
         if (idleEnded) {
@@ -387,9 +401,21 @@ awaitable<void> LiveConnection::Impl::webSocket() {
         co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
         keepAlive(beast::get_lowest_layer(socket).socket(), options.idle);
         auto& stream = socket.next_layer();
-        expectServer(stream, address.host);
+        pin = {};
+        expectServer(stream, address.host, options.trust, &pin);
         beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
-        co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
+        try {
+            co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
+        } catch (const boost::system::system_error&) {
+            certificateChanged = pin.changed;
+            throw;
+        }
+        if (options.trust.firstUse && options.trust.pinned.empty()) {
+            options.trust.pinned = pin.seen; // held to it from now on
+            if (handler.trusted) {
+                handler.trusted(pin.seen);
+            }
+        }
         beast::get_lowest_layer(socket).expires_never();
         socket.set_option(webSocketTimeouts());
         socket.set_option(websocket::stream_base::decorator(decorate));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "live/drops.h"
+#include "live/net/trust.h"
 #include "live/reading.h"
 #include "live/source_address.h"
 
@@ -23,6 +24,9 @@ struct ConnectionHandler {
     // "connected to ws://...", "connection lost (...); trying again in 2 s",
     // "cannot connect yet (...); trying again in 4 s".
     std::function<void(const std::string& text)> status;
+    // wss:// trusted on first use: the fingerprint of the certificate taken,
+    // to be kept; later connections of this run hold the server to it.
+    std::function<void(const std::string& fingerprint)> trusted;
 };
 
 struct ConnectionOptions {
@@ -36,6 +40,8 @@ struct ConnectionOptions {
     // A stream that brings no message or line for this long counts as lost
     // ("connection lost (no data for 10 s)") and is made again.
     std::chrono::seconds idle = std::chrono::seconds(10);
+    // How a wss:// server's certificate is trusted.
+    TlsTrust trust;
 };
 
 // A network source: a Signal K server over WebSocket (subscribing to speed
@@ -50,19 +56,24 @@ struct ConnectionOptions {
 // to its own.
 class LiveConnection {
   public:
+    // Throws std::runtime_error for a CA file that cannot be taken.
     LiveConnection(SourceAddress address, ConnectionOptions options, ConnectionHandler handler);
     ~LiveConnection();
     LiveConnection(const LiveConnection&) = delete;
     LiveConnection& operator=(const LiveConnection&) = delete;
 
     // Until stop(), the end of `duration`, or no first connection within
-    // `connectTimeout` (or a UDP port that cannot be bound): then the reason,
-    // in one line, that the source cannot be reached.
+    // `connectTimeout` (or a UDP port that cannot be bound, or a pinned
+    // certificate that changed, which is never tried again): then the
+    // reason, in one line, that the source cannot be reached.
     std::optional<std::string> run(std::optional<std::chrono::milliseconds> duration);
     // From any thread, a handler included.
     void stop();
     // A text message to the Signal K server, when connected; from any thread.
     void send(std::string message);
+    // After run(): it ended because the server's certificate is not the
+    // pinned one.
+    bool certificateChanged() const;
 
   private:
     struct Impl;

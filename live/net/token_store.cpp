@@ -193,8 +193,8 @@ std::optional<StoredAccess> storedAccess(const std::string& file, const std::str
         const auto member = entry->find(name);
         return member != entry->end() && member->is_string() ? member->get<std::string>() : "";
     };
-    StoredAccess access{text("clientId"), text("token")};
-    if (access.token.empty()) {
+    StoredAccess access{text("clientId"), text("token"), text("certificate")};
+    if (access.token.empty() && access.certificate.empty()) {
         return std::nullopt;
     }
     return access;
@@ -231,7 +231,16 @@ void storeAccess(const std::string& file, const std::string& server, const Store
     if (!value.contains("servers")) {
         value["servers"] = json::object();
     }
-    value["servers"][server] = {{"clientId", access.clientId}, {"token", access.token}};
+    json& entry = value["servers"][server];
+    std::string certificate = access.certificate;
+    if (certificate.empty() && entry.is_object() && entry.contains("certificate") &&
+        entry["certificate"].is_string()) {
+        certificate = entry["certificate"].get<std::string>();
+    }
+    entry = {{"clientId", access.clientId}, {"token", access.token}};
+    if (!certificate.empty()) {
+        entry["certificate"] = certificate;
+    }
     // The file is 0600 before the token goes in: the save keeps the mode of
     // the file it replaces.
     const Fd fd(
