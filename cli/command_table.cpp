@@ -191,15 +191,16 @@ by zero or an overflow gives the window's error text (exit 1).
 )"},
         {"live",
          {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration", "count",
-           "token-file", "connect-timeout", "idle"},
-          {"cup", "realtime", "publish", "request-access"},
+           "token-file", "connect-timeout", "idle", "ca-file"},
+          {"cup", "realtime", "publish", "request-access", "trust-on-first-use"},
           1},
          &withoutInput<runLive>,
          R"(Usage: velkaro-cli live SOURCE --pitch P --gear G [--cup] [--engine ID]
        [--source NAME ...] [--window S] [--steady S] [--format text|json]
        [--duration S] [--count N] [--realtime] [--token-file FILE] [--publish]
-       [--connect-timeout S] [--idle S]
+       [--connect-timeout S] [--idle S] [--ca-file FILE | --trust-on-first-use]
        velkaro-cli live --request-access ws://HOST:PORT [--duration S]
+                        [--ca-file FILE | --trust-on-first-use]
 
 Reads the GPS speed over ground and the engine's revolutions as they come and
 prints, for each update, the slip that "Schlupf berechnen" shows for that
@@ -216,6 +217,13 @@ SOURCE:
   udp://:PORT       NMEA 0183 datagrams to this port
   file:PATH         a recording, NMEA 0183 or Signal K deltas (JSON lines),
                     by the time in it; --realtime reads it at that pace
+  auto              the one that announces itself on the local network
+                    (mDNS/DNS-SD through the avahi-daemon, up to 5 s):
+                    Signal K (_signalk-wss._tcp, _signalk-ws._tcp) before
+                    NMEA 0183 over TCP (_nmea-0183._tcp), wss before ws,
+                    this computer before others, then by name; with
+                    --publish Signal K only. The choice and why go to
+                    standard error.
 
   --engine ID       Signal K propulsion id or NMEA engine number (default:
                     the first seen; the ids seen are listed at the end)
@@ -230,6 +238,13 @@ SOURCE:
   --idle S          a connection with no data for S whole seconds (default
                     10) is lost and made again; a WebSocket is pinged after
                     half of it, NMEA over TCP has TCP keepalive
+  --ca-file FILE    wss://: trust the server's certificate when one of the
+                    CA certificates in FILE (PEM) issued it for its name,
+                    instead of the system's certificate store
+  --trust-on-first-use  wss://: take the server's certificate the first
+                    time, whoever issued it, and keep its SHA-256
+                    fingerprint with the token (see --request-access);
+                    later runs with this flag refuse any other (exit 6)
   --token-file FILE a Signal K token, where the server wants one; otherwise
                     VELKARO_SIGNALK_TOKEN. Never given on the command line.
   --publish         send the smoothed slip back to the Signal K server as
@@ -248,7 +263,8 @@ again after 1, 2, 4, 8, 10, 10 ... s (each up to a fifth shorter at random),
 the first one too: the server may start after us. Exit status 0 at the end of a file or of --duration or
 --count (--request-access: approved), 2 for a malformed command line, 3 when
 no first connection stood within --connect-timeout; --request-access: 4 denied or refused by the
-server, 5 no answer in time.
+server, 5 no answer in time; 6 the wss:// server's certificate is not the
+one --trust-on-first-use kept.
 
 Example:
   velkaro-cli live ws://boat.local:3000 --pitch 21 --gear 2 --format json

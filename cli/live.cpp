@@ -6,6 +6,7 @@
 #if VELKARO_LIVE_NETWORK
 #include "cli/signalk_access.h"
 #include "live/net/connection.h"
+#include "live/net/discovery.h"
 #endif
 #include "live/session.h"
 #include "live/source_address.h"
@@ -46,8 +47,36 @@ struct LiveOptions {
     std::string token;
     std::optional<std::chrono::seconds> connectTimeout;
     std::chrono::seconds idle = std::chrono::seconds(10);
+    std::string caFile;
+    bool trustOnFirstUse = false;
     std::vector<std::string> warnings; // for standard error, before the run
 };
+
+// The exit status for a wss:// server whose certificate is not the one kept
+// by --trust-on-first-use.
+constexpr int kCertificateChanged = 6;
+
+// --ca-file FILE and --trust-on-first-use, for a wss:// server only; the
+// file must be there to read.
+void parseTrust(const Arguments& args, const SourceAddress& address, std::string& caFile,
+                bool& trustOnFirstUse) {
+    caFile = args.one("ca-file").value_or("");
+    trustOnFirstUse = args.has("trust-on-first-use");
+    if (caFile.empty() && !trustOnFirstUse) {
+        return;
+    }
+    const char* option = trustOnFirstUse ? "--trust-on-first-use" : "--ca-file";
+    if (!caFile.empty() && trustOnFirstUse) {
+        throw UsageError("--ca-file and --trust-on-first-use exclude each other: the one checks "
+                         "the certificate's issuer, the other only its fingerprint");
+    }
+    if (address.kind != SourceAddress::Kind::webSocket || !address.tls) {
+        throw UsageError(std::string(option) + " goes with a wss:// server only");
+    }
+    if (!caFile.empty() && !std::ifstream(pathFromUtf8(caFile))) {
+        throw UsageError("--ca-file: cannot read " + caFile);
+    }
+}
 
 // A file holding a token that others may read, or a folder of it that
 // others may write (and so swap the file): said, by its mode, not changed.
@@ -150,8 +179,8 @@ std::string readToken(const Arguments& args, std::vector<std::string>& warnings)
 LiveOptions parseLive(const Arguments& args, const NumberFormat& format,
                       [[maybe_unused]] std::ostream& err) {
     if (args.positional.empty()) {
-        throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT or "
-                         "file:PATH)");
+        throw UsageError("live needs a SOURCE (ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT, "
+                         "file:PATH or auto)");
     }
     LiveOptions options;
     const auto address = parseSourceAddress(args.positional[0]);
@@ -184,6 +213,7 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format,
     options.output = output == "json" ? Output::json : Output::text;
     options.connectTimeout = wholeSeconds(args, "connect-timeout");
     options.idle = wholeSeconds(args, "idle").value_or(std::chrono::seconds(10));
+    parseTrust(args, options.address, options.caFile, options.trustOnFirstUse);
     options.realtime = args.has("realtime");
     if (options.realtime && options.address.kind != SourceAddress::Kind::file) {
         throw UsageError("--realtime goes with a file: source only");
@@ -229,19 +259,21 @@ int requestAccess(const Arguments& args, const NumberFormat& format, std::ostrea
                          args.positional[0] + "'");
     }
     for (const auto& [name, value] : args.values) {
-        if (name != "duration") {
+        if (name != "duration" && name != "ca-file") {
             throw UsageError("--request-access takes no --" + name);
         }
     }
     for (const auto& flag : args.flags) {
-        if (flag != "request-access") {
+        if (flag != "request-access" && flag != "trust-on-first-use") {
             throw UsageError("--request-access takes no --" + flag);
         }
     }
+    live::TlsTrust trust;
+    parseTrust(args, *address, trust.caFile, trust.firstUse);
     const auto wait = seconds(args, "duration", format);
     const auto waitSeconds = wait ? std::chrono::ceil<std::chrono::seconds>(*wait) : kAccessWait;
 #if VELKARO_LIVE_NETWORK
-    return runRequestAccess(*address, args.positional[0], waitSeconds, out, err);
+    return runRequestAccess(*address, args.positional[0], waitSeconds, trust, out, err);
 #else
     (void)out;
     (void)waitSeconds;
@@ -480,11 +512,52 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
     transport.stopOnSignals = true;
     transport.connectTimeout = options.connectTimeout;
     transport.idle = options.idle;
-    LiveConnection live(options.address, std::move(transport), handler);
-    connection = &live;
-    if (const auto failure = live.run(options.duration)) {
+    transport.trust.caFile = options.caFile;
+    transport.trust.firstUse = options.trustOnFirstUse;
+    std::string accessFile;
+    if (options.trustOnFirstUse) {
+        // The fingerprint kept from the first connection, if there was one.
+        accessFile = accessFilePath();
+        const auto warn = [&](const std::string& warning) {
+            err << "velkaro-cli live: " << printable(warning) << "\n";
+        };
+        const std::string key = accessServerKey(options.address);
+        const auto stored = storedAccess(accessFile, key, warn);
+        if (stored) {
+            transport.trust.pinned = stored->certificate;
+        }
+        handler.trusted = [&, key,
+                           kept = stored.value_or(StoredAccess{})](const std::string& fingerprint) {
+            StoredAccess access = kept;
+            access.certificate = fingerprint;
+            try {
+                storeAccess(accessFile, key, access, warn);
+            } catch (const std::runtime_error& e) {
+                warn(std::string(e.what()) + "; trusted for this run only");
+                return;
+            }
+            err << "velkaro-cli live: trusted the certificate of " << printable(sourceText)
+                << " on first use (SHA-256 " << fingerprint << "); kept in "
+                << printable(accessFile) << "\n";
+        };
+    }
+    std::optional<LiveConnection> live;
+    try {
+        live.emplace(options.address, std::move(transport), handler);
+    } catch (const std::runtime_error& e) {
+        err << "velkaro-cli live: --ca-file: " << printable(e.what()) << "\n";
+        return 2;
+    }
+    connection = &*live;
+    if (const auto failure = live->run(options.duration)) {
         err << "velkaro-cli live: cannot reach " << printable(sourceText) << ": "
             << printable(*failure) << "\n";
+        if (live->certificateChanged()) {
+            err << "velkaro-cli live: if the server was given a new certificate on purpose, "
+                   "remove its \"certificate\" from "
+                << printable(accessFile) << "\n";
+            return kCertificateChanged;
+        }
         return 3;
     }
     events.clear();
@@ -503,6 +576,58 @@ int runNetwork(const LiveOptions&, const std::string& sourceText, Printer&, std:
 }
 #endif
 
+// How long `auto` waits for the services on the network to answer.
+constexpr auto kFindWait = std::chrono::seconds(5);
+
+#if VELKARO_LIVE_NETWORK
+// SOURCE auto: the live sources that announce themselves on the local
+// network, listed on standard error, and the one chosen by the rule of
+// sortByPreference (Signal K only with --publish); nothing when there is
+// none or nothing can be looked for, said why.
+std::optional<std::string> findSource(bool signalKOnly, std::ostream& err) {
+    if (!canFindServices()) {
+        err << "velkaro-cli live: cannot use auto: this build cannot look for sources on the "
+               "network (it was built without Avahi)\n";
+        return std::nullopt;
+    }
+    FoundServices found = findServices(kFindWait);
+    if (signalKOnly) {
+        std::erase_if(found.services, [](const FoundService& service) {
+            return service.kind == FoundService::Kind::nmea0183;
+        });
+    }
+    if (found.services.empty()) {
+        err << "velkaro-cli live: cannot use auto: "
+            << (found.failure.empty() ? std::string("no ") +
+                                            (signalKOnly ? "Signal K server"
+                                                         : "Signal K server or "
+                                                           "NMEA 0183 TCP "
+                                                           "service") +
+                                            " announced itself on the local network within " +
+                                            std::to_string(kFindWait.count()) + " s"
+                                      : "cannot look for sources: " + printable(found.failure))
+            << "\n";
+        return std::nullopt;
+    }
+    if (found.services.size() > 1) {
+        err << "velkaro-cli live: found " << found.services.size()
+            << " sources on the local network:\n";
+        for (const FoundService& service : found.services) {
+            err << "velkaro-cli live:   " << printable(describe(service)) << "\n";
+        }
+    }
+    err << "velkaro-cli live: chose " << printable(describe(found.services[0])) << ": "
+        << whyFirst(found.services) << "\n";
+    return sourceText(found.services[0]);
+}
+#else
+std::optional<std::string> findSource(bool, std::ostream& err) {
+    err << "velkaro-cli live: cannot use auto: this build reads recordings only (file:PATH); "
+           "it cannot look for sources on the network\n";
+    return std::nullopt;
+}
+#endif
+
 } // namespace
 
 int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out,
@@ -510,14 +635,22 @@ int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out
     if (args.has("request-access")) {
         return requestAccess(args, format, out, err);
     }
-    const LiveOptions options = parseLive(args, format, err);
+    Arguments given = args;
+    if (!given.positional.empty() && given.positional[0] == "auto") {
+        const auto found = findSource(args.has("publish"), err);
+        if (!found) {
+            return 3;
+        }
+        given.positional[0] = *found;
+    }
+    const LiveOptions options = parseLive(given, format, err);
     for (const std::string& warning : options.warnings) {
         err << "velkaro-cli live: " << printable(warning) << "\n";
     }
     const bool file = options.address.kind == SourceAddress::Kind::file;
     Printer printer(options.output, format, out, err, !file || options.realtime);
     return file ? runFile(options, printer, err)
-                : runNetwork(options, args.positional[0], printer, err);
+                : runNetwork(options, given.positional[0], printer, err);
 }
 
 } // namespace velkaro

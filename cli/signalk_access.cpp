@@ -15,7 +15,8 @@ constexpr auto kPoll = std::chrono::seconds(2);
 } // namespace
 
 int runRequestAccess(const live::SourceAddress& server, const std::string& sourceText,
-                     std::chrono::seconds wait, std::ostream& out, std::ostream& err) {
+                     std::chrono::seconds wait, live::TlsTrust trust, std::ostream& out,
+                     std::ostream& err) {
     using Kind = live::AccessAnswer::Kind;
     const std::string file = accessFilePath();
     const std::string key = accessServerKey(server);
@@ -26,16 +27,29 @@ int runRequestAccess(const live::SourceAddress& server, const std::string& sourc
     const std::string clientId =
         stored && !stored->clientId.empty() ? stored->clientId : live::newClientId();
     const std::string source = printable(sourceText);
-    const auto answer = live::requestAccess(server, clientId, wait, kPoll, [&] {
-        out << "Access requested from " << source
-            << " for \"Velkaro\" (read and write). Waiting up to " << wait.count()
-            << " s for the owner to approve it in the server's admin page (Security > Access "
-               "Requests) ...\n";
-        out.flush();
-    });
+    if (trust.firstUse && stored) {
+        trust.pinned = stored->certificate;
+    }
+    live::PinnedCertificate pinned;
+    const auto answer = live::requestAccess(
+        server, clientId, wait, kPoll,
+        [&] {
+            out << "Access requested from " << source
+                << " for \"Velkaro\" (read and write). Waiting up to " << wait.count()
+                << " s for the owner to approve it in the server's admin page (Security > Access "
+                   "Requests) ...\n";
+            out.flush();
+        },
+        trust, &pinned);
+    if (pinned.changed) {
+        err << "velkaro-cli live: cannot reach " << source << ": " << printable(answer.reason)
+            << "\n";
+        return 6;
+    }
     switch (answer.kind) {
     case Kind::approved:
-        storeAccess(file, key, {clientId, answer.token}, warn);
+        storeAccess(file, key, {clientId, answer.token, trust.firstUse ? pinned.fingerprint : ""},
+                    warn);
         out << "Access approved; the token is kept in " << printable(file) << "\n";
         return 0;
     case Kind::denied:

@@ -164,5 +164,25 @@ TEST_F(TokenStore, ALinkAsTheFolderOrTheFileIsRefused) {
     }
 }
 
+// A fingerprint kept on first use stays when the token is renewed, and an
+// entry may hold it without a token (a server without security).
+TEST_F(TokenStore, TheCertificateStaysWithTheServer) {
+    const std::string fingerprint = "3F:A0:9C";
+    storeAccess(file_, "10.0.0.5:3443", {"", "", fingerprint});
+    auto kept = storedAccess(file_, "10.0.0.5:3443");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->token, "");
+    EXPECT_EQ(kept->certificate, fingerprint);
+    storeAccess(file_, "10.0.0.5:3443", {"id", "token", ""});
+    kept = storedAccess(file_, "10.0.0.5:3443");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->token, "token");
+    EXPECT_EQ(kept->certificate, fingerprint);
+    storeAccess(file_, "10.0.0.5:3443", {"id", "token", "AA:BB"});
+    EXPECT_EQ(storedAccess(file_, "10.0.0.5:3443")->certificate, "AA:BB");
+    EXPECT_FALSE(storedAccess(file_, "10.0.0.6:3443"));
+    EXPECT_EQ(mode(file_), 0600u);
+}
+
 } // namespace
 } // namespace velkaro::live
