@@ -2,14 +2,19 @@
 #include "planner/live_tab.h"
 
 #include "planner/texts.h"
+#if VELKARO_LIVE_NETWORK
+#include "live/net/discovery.h"
+#endif
 #include "platform/exceptions.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -40,6 +45,41 @@ void setValue(QLabel* label, const QString& value) {
     label->setAccessibleDescription(value);
 }
 
+// The search of velkaro-cli live auto, up to 5 s.
+live::FoundServices findOnTheNetwork() {
+#if VELKARO_LIVE_NETWORK
+    return live::findServices(std::chrono::seconds(5));
+#else
+    return {{}, "this build reads recordings only"};
+#endif
+}
+
+#if VELKARO_LIVE_NETWORK
+QString becauseText(live::FirstBecause because) {
+    switch (because) {
+    case live::FirstBecause::onlyOne:
+        return text(t::kOnlyOneFound);
+    case live::FirstBecause::signalK:
+        return text(t::kSignalKFirst);
+    case live::FirstBecause::tls:
+        return text(t::kWssFirst);
+    case live::FirstBecause::thisComputer:
+        return text(t::kThisComputerFirst);
+    case live::FirstBecause::name:
+        break;
+    }
+    return text(t::kFirstByName);
+}
+
+// "Signal K „Boat SK“ (ws://192.168.1.5:3000)"
+QString foundLabel(const live::FoundService& service, const QString& address) {
+    return QStringLiteral("%1 \u201e%2\u201c (%3)")
+        .arg(service.kind == live::FoundService::Kind::nmea0183 ? QStringLiteral("NMEA 0183")
+                                                                : QStringLiteral("Signal K"),
+             fromUtf8(service.name), address);
+}
+#endif
+
 // "10:00:25" of a UTC time.
 QString clockTime(live::Time time) {
     return fromUtf8(live::isoTime(time).substr(11, 8));
@@ -56,10 +96,18 @@ LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidge
     source->setAccessibleName(text(t::kSource));
     source->setPlaceholderText(QStringLiteral("ws://localhost:3000"));
     sourceCaption->setBuddy(source);
+    findButton = new QPushButton(text(t::kFindSources), this);
+    foundSources = new QComboBox(this);
+    foundSources->setAccessibleName(text(t::kFoundSources));
+    foundSources->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    foundSources->setEnabled(false);
+    findSources = findOnTheNetwork;
     connectButton = new QPushButton(text(t::kConnect), this);
     disconnectButton = new QPushButton(text(t::kDisconnect), this);
     sourceRow->addWidget(sourceCaption);
     sourceRow->addWidget(source, 1);
+    sourceRow->addWidget(findButton);
+    sourceRow->addWidget(foundSources);
     sourceRow->addWidget(connectButton);
     sourceRow->addWidget(disconnectButton);
     layout->addLayout(sourceRow);
@@ -114,7 +162,8 @@ LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidge
     buttons->addWidget(saveSession);
     buttons->addStretch();
     layout->addLayout(buttons);
-    for (QPushButton* button : {connectButton, disconnectButton, takeRuns, saveSession}) {
+    for (QPushButton* button :
+         {findButton, connectButton, disconnectButton, takeRuns, saveSession}) {
         button->setAccessibleName(button->text());
     }
 
@@ -124,6 +173,9 @@ LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidge
     refreshTimer_->setInterval(200);
     onSignal(context_, refreshTimer_, &QTimer::timeout, [this] { refresh(); });
     onSignal(context_, connectButton, &QPushButton::clicked, [this] { connectClick(); });
+    onSignal(context_, findButton, &QPushButton::clicked, [this] { findClick(); });
+    onSignal(context_, foundSources, &QComboBox::activated,
+             [this] { source->setText(foundSources->currentData().toString()); });
     onSignal(context_, source, &QLineEdit::returnPressed, [this] { connectClick(); });
     onSignal(context_, disconnectButton, &QPushButton::clicked, [this] { disconnectClick(); });
     onSignal(context_, takeRuns, &QPushButton::clicked, [this] { takeRunsClick(); });
@@ -135,6 +187,53 @@ LiveTab::LiveTab(const Context& context, std::function<RunSetup()> setup, QWidge
 // The worker is joined before the controls it reports to go.
 LiveTab::~LiveTab() {
     reader_.reset();
+    if (finder_.joinable()) {
+        finder_.join(); // its report, queued to this tab, goes with it
+    }
+}
+
+void LiveTab::findClick() {
+    if (finder_.joinable()) {
+        return; // one search at a time
+    }
+    findButton->setEnabled(false);
+    showState(text(t::kSearching));
+    finder_ = std::thread([this, find = findSources] {
+        live::FoundServices found;
+        try {
+            found = find();
+        } catch (const std::exception& e) {
+            found.failure = e.what();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found)] { showFound(found); }, Qt::QueuedConnection);
+    });
+}
+
+void LiveTab::showFound(const live::FoundServices& found) {
+    finder_.join();
+    findButton->setEnabled(true);
+    const bool connectNow = std::exchange(connectAfterSearch_, false);
+    foundSources->clear();
+    QString because;
+#if VELKARO_LIVE_NETWORK
+    for (const live::FoundService& service : found.services) {
+        const QString address = fromUtf8(live::sourceText(service));
+        foundSources->addItem(foundLabel(service, address), address);
+    }
+    because = becauseText(live::firstBecause(found.services));
+#endif
+    foundSources->setEnabled(foundSources->count() > 0);
+    if (foundSources->count() == 0) {
+        showState(found.failure.empty() ? text(t::kNoneFound)
+                                        : text(t::kCannotFind).arg(fromUtf8(found.failure)));
+        return;
+    }
+    source->setText(foundSources->itemData(0).toString());
+    showState(text(t::kFound).arg(foundSources->count()).arg(foundSources->itemText(0), because));
+    if (connectNow) {
+        connectClick();
+    }
 }
 
 void LiveTab::recompute() {
@@ -171,6 +270,11 @@ std::optional<live::LiveSettings> LiveTab::sessionSettings() {
 
 void LiveTab::connectClick() {
     disconnectClick();
+    if (source->text().trimmed() == QLatin1String("auto")) {
+        connectAfterSearch_ = true;
+        findClick();
+        return;
+    }
     sourceText_ = source->text().trimmed();
     const auto address = live::parseSourceAddress(toUtf8(sourceText_));
     if (!address) {

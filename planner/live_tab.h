@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "live/net/discovery.h"
 #include "planner/context.h"
 #include "planner/live_log.h"
 #include "planner/live_reader.h"
@@ -12,8 +13,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +37,12 @@ class LiveTab final : public QWidget {
     ~LiveTab() override;
 
     QLineEdit* source;
+    // "Suchen": the sources that announce themselves on the local network,
+    // listed by velkaro-cli's rule (the first is the choice) in
+    // `foundSources`; picking one puts its address into "Quelle". "auto" as
+    // the source searches and connects to the first.
+    QPushButton* findButton;
+    QComboBox* foundSources;
     QPushButton* connectButton;
     QPushButton* disconnectButton;
     QLabel* setupLine;
@@ -48,6 +57,8 @@ class LiveTab final : public QWidget {
 
     // How a recording is read; tests read it as fast as it goes.
     FilePace filePace = FilePace::recorded;
+    // The search, run on a worker thread; a test gives its own.
+    std::function<live::FoundServices()> findSources;
 
     bool running() const { return reader_ && reader_->running(); }
     const LiveLog& log() const { return log_; }
@@ -62,6 +73,7 @@ class LiveTab final : public QWidget {
 
     void recompute(); // after "Lösen" changed its setup
     void connectClick();
+    void findClick();
     void disconnectClick();
     void takeRunsClick();
     void saveSessionClick();
@@ -75,6 +87,7 @@ class LiveTab final : public QWidget {
     void refresh();
     QString statusText() const;
     void updateButtons();
+    void showFound(const live::FoundServices& found);
 
     Context context_;
     std::function<RunSetup()> setup_;
@@ -86,6 +99,8 @@ class LiveTab final : public QWidget {
     QString state_;
     QTimer* refreshTimer_;
     std::unique_ptr<LiveReader> reader_;
+    std::thread finder_; // a search under way, joined when it reports
+    bool connectAfterSearch_ = false;
 };
 
 } // namespace velkaro::planner

@@ -172,6 +172,20 @@ inline const char* const kSaveSession = QT_TRANSLATE_NOOP("Planner", "Sitzung sp
 inline const char* const kAboveZero = QT_TRANSLATE_NOOP("Planner", "%1: muss über 0 liegen");
 inline const char* const kNoSource = QT_TRANSLATE_NOOP(
     "Planner", "Quelle: ws://HOST:PORT, tcp://HOST:PORT, udp://:PORT oder file:PFAD angeben");
+inline const char* const kFindSources = QT_TRANSLATE_NOOP("Planner", "Suchen");
+inline const char* const kFoundSources = QT_TRANSLATE_NOOP("Planner", "Gefundene Quellen");
+inline const char* const kSearching =
+    QT_TRANSLATE_NOOP("Planner", "Suche Quellen im lokalen Netz …");
+inline const char* const kNoneFound = QT_TRANSLATE_NOOP(
+    "Planner", "Keine Quelle im lokalen Netz gefunden (Signal K, NMEA 0183 über TCP)");
+inline const char* const kCannotFind =
+    QT_TRANSLATE_NOOP("Planner", "Quellen lassen sich nicht suchen: %1");
+inline const char* const kFound = QT_TRANSLATE_NOOP("Planner", "Gefunden: %1; gewählt: %2 (%3)");
+inline const char* const kOnlyOneFound = QT_TRANSLATE_NOOP("Planner", "die einzige");
+inline const char* const kSignalKFirst = QT_TRANSLATE_NOOP("Planner", "Signal K vor NMEA 0183");
+inline const char* const kWssFirst = QT_TRANSLATE_NOOP("Planner", "wss vor ws");
+inline const char* const kThisComputerFirst = QT_TRANSLATE_NOOP("Planner", "dieser Rechner zuerst");
+inline const char* const kFirstByName = QT_TRANSLATE_NOOP("Planner", "nach Name");
 inline const char* const kConnecting = QT_TRANSLATE_NOOP("Planner", "Verbinde mit %1 …");
 inline const char* const kReading = QT_TRANSLATE_NOOP("Planner", "Aufzeichnung wird gelesen: %1");
 inline const char* const kConnection = QT_TRANSLATE_NOOP("Planner", "Verbindung: %1");

@@ -308,6 +308,50 @@
         <translation>Source</translation>
     </message>
     <message>
+        <source>Suchen</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Gefundene Quellen</source>
+        <translation>Sources found</translation>
+    </message>
+    <message>
+        <source>Suche Quellen im lokalen Netz …</source>
+        <translation>Looking for sources on the local network …</translation>
+    </message>
+    <message>
+        <source>Keine Quelle im lokalen Netz gefunden (Signal K, NMEA 0183 über TCP)</source>
+        <translation>No source found on the local network (Signal K, NMEA 0183 over TCP)</translation>
+    </message>
+    <message>
+        <source>Quellen lassen sich nicht suchen: %1</source>
+        <translation>Cannot look for sources: %1</translation>
+    </message>
+    <message>
+        <source>Gefunden: %1; gewählt: %2 (%3)</source>
+        <translation>Found: %1; chosen: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>die einzige</source>
+        <translation>the only one</translation>
+    </message>
+    <message>
+        <source>Signal K vor NMEA 0183</source>
+        <translation>Signal K before NMEA 0183</translation>
+    </message>
+    <message>
+        <source>wss vor ws</source>
+        <translation>wss before ws</translation>
+    </message>
+    <message>
+        <source>dieser Rechner zuerst</source>
+        <translation>this computer first</translation>
+    </message>
+    <message>
+        <source>nach Name</source>
+        <translation>first by name</translation>
+    </message>
+    <message>
         <source>Verbinden</source>
         <translation>Connect</translation>
     </message>

@@ -8,6 +8,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,11 @@ class LiveTabTest : public QObject {
     void stoppingLeavesNoThread();
     void unreachableSourceShowsItsReason_data();
     void unreachableSourceShowsItsReason();
+#if VELKARO_LIVE_NETWORK
+    void foundSourcesAreListedByTheRule();
+    void autoConnectsToTheFirstFound_data();
+    void autoConnectsToTheFirstFound();
+#endif
 
   private:
     // Reads `source` as fast as it goes, to its end.
@@ -294,6 +300,75 @@ void LiveTabTest::unreachableSourceShowsItsReason() {
     QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
     QVERIFY(tab->connectButton->isEnabled());
 }
+
+#if VELKARO_LIVE_NETWORK
+namespace {
+
+using velkaro::live::FoundService;
+using velkaro::live::FoundServices;
+
+// Two found as the search hands them on (sorted by the rule), the NMEA
+// service first on purpose: the list keeps that order.
+FoundServices twoFound() {
+    FoundServices found{
+        {{FoundService::Kind::signalK, "Boat SK", "boat.local", "127.0.0.1", "1", false},
+         {FoundService::Kind::nmea0183, "Bridge", "mux.local", "fd00::7", "10110", false}},
+        ""};
+    velkaro::live::sortByPreference(found.services);
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(velkaro::live::FoundServices)
+
+void LiveTabTest::foundSourcesAreListedByTheRule() {
+    LiveTab* tab = window->liveTab;
+    tab->findSources = [] { return twoFound(); };
+    QTest::mouseClick(tab->findButton, Qt::LeftButton);
+    QTRY_COMPARE(tab->foundSources->count(), 2);
+    QCOMPARE(tab->foundSources->itemText(0),
+             QStringLiteral("Signal K \u201eBoat SK\u201c (ws://127.0.0.1:1)"));
+    QCOMPARE(tab->foundSources->itemText(1),
+             QStringLiteral("NMEA 0183 \u201eBridge\u201c (tcp://[fd00::7]:10110)"));
+    QCOMPARE(tab->source->text(), QStringLiteral("ws://127.0.0.1:1"));
+    QCOMPARE(tab->status->text().section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Gefunden: 2; gewählt: Signal K \u201eBoat SK\u201c "
+                            "(ws://127.0.0.1:1) (Signal K vor NMEA 0183)"));
+    QVERIFY(!tab->running());
+    // Picking the other one takes its address.
+    tab->foundSources->setCurrentIndex(1);
+    emit tab->foundSources->activated(1);
+    QCOMPARE(tab->source->text(), QStringLiteral("tcp://[fd00::7]:10110"));
+    QVERIFY(tab->findButton->isEnabled());
+}
+
+void LiveTabTest::autoConnectsToTheFirstFound_data() {
+    QTest::addColumn<FoundServices>("found");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("two") << twoFound()
+                         << "Nicht erreichbar: Connection refused"; // connected to the first
+    QTest::newRow("none") << FoundServices{}
+                          << "Keine Quelle im lokalen Netz gefunden (Signal K, NMEA 0183 über "
+                             "TCP)";
+    QTest::newRow("no daemon")
+        << FoundServices{{}, "the avahi-daemon is not running (Daemon not running)"}
+        << "Quellen lassen sich nicht suchen: the avahi-daemon is not running (Daemon not "
+           "running)";
+}
+
+void LiveTabTest::autoConnectsToTheFirstFound() {
+    QFETCH(FoundServices, found);
+    QFETCH(QString, state);
+    LiveTab* tab = window->liveTab;
+    tab->findSources = [found] { return found; };
+    tab->source->setText(QStringLiteral("auto"));
+    QTest::mouseClick(tab->connectButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->status->text().section(QLatin1Char('\n'), 0, 0), state, 30000);
+    QVERIFY(!tab->running());
+    QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
+}
+#endif
 
 QTEST_MAIN(LiveTabTest)
 #include "live_tab_test.moc"

@@ -13,8 +13,7 @@ using Kind = FoundService::Kind;
 
 FoundService service(Kind kind, std::string name, bool thisComputer = false,
                      std::string address = "192.168.1.5", std::string port = "3000") {
-    return {kind, std::move(name), "boat.local", std::move(address), std::move(port),
-            thisComputer};
+    return {kind, std::move(name), "boat.local", std::move(address), std::move(port), thisComputer};
 }
 
 // The first of several, and the reason given, for each step of the rule.

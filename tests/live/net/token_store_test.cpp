@@ -63,7 +63,7 @@ TEST_F(TokenStore, EightStoringAtOnceKeepEveryToken) {
             for (int round = 0; round < kRounds; ++round) {
                 try {
                     storeAccess(file_, "boat-" + std::to_string(program) + ":3000",
-                                {"id", "token-" + std::to_string(round)});
+                                {"id", "token-" + std::to_string(round), ""});
                 } catch (const std::exception&) {
                     ::_exit(1);
                 }
@@ -111,7 +111,7 @@ TEST_F(TokenStore, ACorruptFileIsKeptAsideAndNamed) {
         ASSERT_EQ(warnings.size(), 1u) << row.why;
         EXPECT_EQ(warnings[0], file_ + " cannot be read: " + row.problem) << row.why;
 
-        storeAccess(file_, "other:3000", {"b", "new"}, warn);
+        storeAccess(file_, "other:3000", {"b", "new", ""}, warn);
         const auto kept = asides();
         ASSERT_EQ(kept.size(), 1u) << row.why;
         EXPECT_TRUE(read(kept[0]) == row.content) << row.why;
@@ -150,7 +150,7 @@ TEST_F(TokenStore, ALinkAsTheFolderOrTheFileIsRefused) {
         }
         fs::create_symlink(row.target, row.link);
         try {
-            storeAccess(file_, "boat.local:3000", {"a", "t"});
+            storeAccess(file_, "boat.local:3000", {"a", "t", ""});
             ADD_FAILURE() << row.why << ": stored";
         } catch (const std::runtime_error& e) {
             EXPECT_TRUE(std::string(e.what()).ends_with(row.reason)) << row.why << ": " << e.what();
