@@ -18,10 +18,13 @@ import json
 import os
 import shutil
 import socket
+import ssl
 import stat
 import subprocess
 import sys
 import tempfile
+import time
+import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -61,6 +64,26 @@ def serve_with(node, server, listener, folder, cert, key):
     return sk.start_server(node, server, listener, folder)
 
 
+def wait_ready(port):
+    """Polls the server (its certificate unchecked) until it answers: a
+    failed handshake is then the client's verdict, not a server still
+    starting."""
+    unchecked = ssl.create_default_context()
+    unchecked.check_hostname = False
+    unchecked.verify_mode = ssl.CERT_NONE
+    deadline = time.monotonic() + WAIT
+    while time.monotonic() < deadline:
+        try:
+            with urllib.request.urlopen("https://127.0.0.1:%d/signalk" % port, timeout=WAIT,
+                                        context=unchecked) as reply:
+                if reply.status == 200:
+                    return
+        except OSError:
+            pass
+        time.sleep(0.2)
+    fail("the server did not answer over TLS within %d s" % WAIT)
+
+
 def live(cli, port, *more, home):
     done = subprocess.run([cli, "live", "wss://127.0.0.1:%d" % port, "--pitch", "21", "--gear",
                            "2", "--format", "json", *more],
@@ -95,10 +118,11 @@ def main():
         port = listener.getsockname()[1]
         folder = os.path.join(work, "config")
         servers.append(serve_with(node, server, listener, folder, first_cert, first_key))
+        wait_ready(port)
         home = os.path.join(work, "home")
 
         # 1. Nothing to trust it by.
-        status, out, err = live(args.cli, port, "--count", "5", "--connect-timeout", "5",
+        status, out, err = live(args.cli, port, "--count", "5", "--connect-timeout", "10",
                                 home=home)
         if status != 3 or out or "certificate verify failed" not in err:
             fail("no trust given: exit %d, %r %r" % (status, out, err))
@@ -108,7 +132,7 @@ def main():
                                 "--connect-timeout", str(WAIT), home=home)
         read(status, out, err, "--ca-file with the server's certificate")
         status, out, err = live(args.cli, port, "--count", "5", "--ca-file", other_cert,
-                                "--connect-timeout", "5", home=home)
+                                "--connect-timeout", "10", home=home)
         if status != 3 or out or "certificate verify failed" not in err:
             fail("--ca-file with another certificate: exit %d, %r %r" % (status, out, err))
         print("--ca-file: the server's certificate taken, another one refused")
@@ -140,6 +164,7 @@ def main():
         # 4. Another certificate on the same server.
         sk.stop_server(servers.pop())
         servers.append(serve_with(node, server, listener, folder, other_cert, other_key))
+        wait_ready(port)
         status, out, err = live(args.cli, port, "--count", "5", "--trust-on-first-use",
                                 home=home)
         if status != CHANGED or out or \
