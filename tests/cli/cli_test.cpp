@@ -523,6 +523,19 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
         {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--idle", "0"}, "--idle"},
         {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--connect-timeout", "1.5"},
          "--connect-timeout"},
+        // The certificate options: wss:// only, one of the two, a file to read.
+        {{"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--trust-on-first-use"},
+         "--trust-on-first-use goes with a wss:// server only"},
+        {{"live", "file:run.nmea", "--pitch", "21", "--gear", "2", "--ca-file", "ca.pem"},
+         "--ca-file goes with a wss:// server only"},
+        {{"live", "wss://boat:3443", "--pitch", "21", "--gear", "2", "--ca-file",
+          "/nonexistent/ca.pem"},
+         "--ca-file: cannot read /nonexistent/ca.pem"},
+        {{"live", "wss://boat:3443", "--pitch", "21", "--gear", "2", "--ca-file", "ca.pem",
+          "--trust-on-first-use"},
+         "--ca-file and --trust-on-first-use exclude each other"},
+        {{"live", "--request-access", "ws://boat:3000", "--trust-on-first-use"},
+         "--trust-on-first-use goes with a wss:// server only"},
     };
     for (const auto& row : rows) {
         std::istringstream in;
