@@ -268,11 +268,15 @@ int requestAccess(const Arguments& args, const NumberFormat& format, std::ostrea
             throw UsageError("--request-access takes no --" + flag);
         }
     }
-    live::TlsTrust trust;
-    parseTrust(args, *address, trust.caFile, trust.firstUse);
+    std::string caFile;
+    bool trustOnFirstUse = false;
+    parseTrust(args, *address, caFile, trustOnFirstUse);
     const auto wait = seconds(args, "duration", format);
     const auto waitSeconds = wait ? std::chrono::ceil<std::chrono::seconds>(*wait) : kAccessWait;
 #if VELKARO_LIVE_NETWORK
+    live::TlsTrust trust;
+    trust.caFile = caFile;
+    trust.firstUse = trustOnFirstUse;
     return runRequestAccess(*address, args.positional[0], waitSeconds, trust, out, err);
 #else
     (void)out;
