@@ -231,13 +231,16 @@ def main():
         log_lines = open(os.path.join(HERE, "data", "run-up.nmea")).read().splitlines()
         nmea = NmeaServer(log_lines)
         daemons.publish("Bridge NMEA", "_nmea-0183._tcp", nmea.port)
+        started = time.monotonic()
         status, out, err = auto(args.cli, "--count", "5")
+        took = time.monotonic() - started
         chosen = 'chose NMEA 0183 "Bridge NMEA"'
         address = "(tcp://127.0.0.1:%d): the only one found" % nmea.port
         if status != 0 or chosen not in err or address not in err or \
                 len(updates(out)) != 5:
             fail("auto with an NMEA 0183 service: exit %d, %r %r" % (status, out, err))
-        print("NMEA 0183 alone: %s" % err.splitlines()[0])
+        print("NMEA 0183 alone, found and 5 updates read in %.1f s: %s" %
+              (took, err.splitlines()[0]))
 
         # 3. A Signal K server beside it, and a name with control characters
         # (a service on a closed port, never chosen).
