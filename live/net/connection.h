@@ -36,6 +36,8 @@ struct ConnectionOptions {
     // A stream that brings no message or line for this long counts as lost
     // ("connection lost (no data for 10 s)") and is made again.
     std::chrono::seconds idle = std::chrono::seconds(10);
+    // Subscribe to the slip values on the server too, to see ours come back.
+    bool watchSlips = false;
 };
 
 // A network source: a Signal K server over WebSocket (subscribing to speed
@@ -59,6 +61,10 @@ class LiveConnection {
     // `connectTimeout` (or a UDP port that cannot be bound): then the reason,
     // in one line, that the source cannot be reached.
     std::optional<std::string> run(std::optional<std::chrono::milliseconds> duration);
+    // Whether run() ended because the server turned us away (HTTP 401 or
+    // 403 to the WebSocket upgrade: no token, or one it does not take). Not
+    // retried: waiting mends neither.
+    bool refused() const;
     // From any thread, a handler included.
     void stop();
     // A text message to the Signal K server, when connected; from any thread.
