@@ -246,11 +246,14 @@ SOURCE:
                     fingerprint with the token (see --request-access);
                     later runs with this flag refuse any other (exit 6)
   --token-file FILE a Signal K token, where the server wants one; otherwise
-                    VELKARO_SIGNALK_TOKEN. Never given on the command line.
+                    VELKARO_SIGNALK_TOKEN, else the one --request-access
+                    kept for the server. Never given on the command line.
   --publish         send the smoothed slip back to the Signal K server as
                     propulsion.ID.drive.propeller.slip (a ratio, 0.375 for
-                    37.5 %; null without slip). Needs a token that may write:
-                    the one above, or the one --request-access keeps.
+                    37.5 %; null without slip). A server with security on
+                    needs a token that may write: the one above, or the one
+                    --request-access keeps; one that takes none of the slip
+                    values in 10 s ends the run with exit 4.
   --request-access  ask the Signal K server for such a token and wait (up to
                     --duration, default 600 s) until its owner approves or
                     denies it in the server's admin page; the token is kept

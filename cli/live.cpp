@@ -7,9 +7,11 @@
 #include "cli/signalk_access.h"
 #include "live/net/connection.h"
 #include "live/net/discovery.h"
+#include "live/net/live_run.h"
 #endif
 #include "live/session.h"
 #include "live/source_address.h"
+#include "live/token_file.h"
 #include "platform/exceptions.h"
 #include "platform/system.h"
 
@@ -23,10 +25,6 @@
 #include <ostream>
 #include <thread>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace velkaro {
 
@@ -76,33 +74,6 @@ void parseTrust(const Arguments& args, const SourceAddress& address, std::string
     if (!caFile.empty() && !std::ifstream(pathFromUtf8(caFile))) {
         throw UsageError("--ca-file: cannot read " + caFile);
     }
-}
-
-// A file holding a token that others may read, or a folder of it that
-// others may write (and so swap the file): said, by its mode, not changed.
-void checkPrivate(const std::string& file, std::vector<std::string>& warnings) {
-#ifndef _WIN32
-    const auto slash = file.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
-    const struct {
-        const std::string& path;
-        mode_t open;
-        const char* what;
-    } checks[] = {{file, 077, "readable by others"}, {folder, 022, "writable by others"}};
-    for (const auto& check : checks) {
-        struct stat info {};
-        if (::stat(check.path.c_str(), &info) == 0 && (info.st_mode & check.open) != 0) {
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-            warnings.push_back("warning: " + printable(check.path) + " is " + check.what +
-                               " (mode " + mode + "); it guards a Signal K token");
-        }
-    }
-#else
-    (void)file;
-    (void)warnings;
-#endif
 }
 
 double boatNumber(const Arguments& args, const char* name, const NumberFormat& format) {
@@ -160,7 +131,9 @@ std::optional<std::chrono::seconds> wholeSeconds(const Arguments& args, const ch
 // never from the command line, so that it shows in no process list.
 std::string readToken(const Arguments& args, std::vector<std::string>& warnings) {
     if (const auto file = args.one("token-file")) {
-        checkPrivate(*file, warnings);
+        for (auto& warning : tokenFileWarnings(*file)) {
+            warnings.push_back(std::move(warning));
+        }
         std::ifstream in(pathFromUtf8(*file));
         std::string token;
         if (!in || !std::getline(in, token)) {
@@ -224,24 +197,10 @@ LiveOptions parseLive(const Arguments& args, const NumberFormat& format,
         throw UsageError("--publish goes with a Signal K server (ws:// or wss://) only");
     }
 #if VELKARO_LIVE_NETWORK
-    if (options.publish && options.token.empty()) {
-        const auto warn = [&](const std::string& warning) {
-            err << "velkaro-cli live: " << printable(warning) << "\n";
-        };
-        if (const auto stored =
-                storedAccess(accessFilePath(), accessServerKey(options.address), warn)) {
-            options.token = stored->token;
-            checkPrivate(accessFilePath(), options.warnings);
-        }
-    }
+    // Without a token of its own, the one kept for this server; without
+    // that too, none: a server with security off takes us as we are.
+    options.token = chooseToken(options.address, options.token, options.warnings);
 #endif
-    if (options.publish && options.token.empty()) {
-        throw UsageError("--publish needs a token that may write: run 'velkaro-cli live "
-                         "--request-access " +
-                         args.positional[0] +
-                         "' first, or give VELKARO_SIGNALK_TOKEN or "
-                         "--token-file");
-    }
     return options;
 }
 
@@ -494,6 +453,8 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
     LiveEvents events;
     ConnectionHandler handler;
     LiveConnection* connection = nullptr;
+    PublishWatch published;
+    std::optional<std::string> refusal;
     handler.line = [&](std::string_view line, Time arrival) {
         events.clear();
         stream.line(line, arrival, events);
@@ -501,6 +462,11 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
         if (options.publish) {
             for (const LiveUpdate& update : events.updates) {
                 connection->send(signalKSlipDelta(update.engine, update.time, update.slipSmoothed));
+                published.sent(arrival);
+            }
+            if (!refusal && published.refused(arrival, stream.slipsSeen())) {
+                refusal = PublishWatch::refusal(!options.token.empty(), sourceText);
+                connection->stop();
             }
         }
         if (options.count && printer.updates() >= *options.count) {
@@ -545,6 +511,7 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
                 << printable(accessFile) << "\n";
         };
     }
+    transport.watchSlips = options.publish;
     std::optional<LiveConnection> live;
     try {
         live.emplace(options.address, std::move(transport), handler);
@@ -554,20 +521,24 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
     }
     connection = &*live;
     if (const auto failure = live->run(options.duration)) {
-        err << "velkaro-cli live: cannot reach " << printable(sourceText) << ": "
-            << printable(*failure) << "\n";
+        err << "velkaro-cli live: " << (live->refused() ? "refused by " : "cannot reach ")
+            << printable(sourceText) << ": " << printable(*failure) << "\n";
         if (live->certificateChanged()) {
             err << "velkaro-cli live: if the server was given a new certificate on purpose, "
                    "remove its \"certificate\" from "
                 << printable(accessFile) << "\n";
             return kCertificateChanged;
         }
-        return 3;
+        return live->refused() ? 4 : 3;
     }
     events.clear();
     stream.finish(events);
     printer.print(events);
     summary(stream, err);
+    if (refusal) {
+        err << "velkaro-cli live: " << printable(*refusal) << "\n";
+        return 4;
+    }
     return 0;
 }
 

@@ -31,7 +31,10 @@ template <class Reader> int readLinesOf(const std::uint8_t* data, std::size_t si
         for (const Reading& reading : readings) {
             if (!std::isfinite(reading.value) || reading.value < 0 ||
                 (reading.quantity != Quantity::speedKmh &&
-                 reading.quantity != Quantity::engineRpm)) {
+                 reading.quantity != Quantity::engineRpm &&
+                 reading.quantity != Quantity::fixQuality && reading.quantity != Quantity::hdop) ||
+                (reading.quantity == Quantity::fixQuality &&
+                 reading.value > static_cast<double>(FixQuality::rtkFixed))) {
                 std::abort();
             }
         }

@@ -45,6 +45,8 @@ const char* dropText(Drop drop) {
         return "over 16 engines or sources";
     case Drop::arithmetic:
         return "arithmetic failure";
+    case Drop::badFrame:
+        return "bad WebSocket frame";
     }
     return "?";
 }

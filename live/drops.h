@@ -31,8 +31,9 @@ enum class Drop {
     late,              // over 2 s later than its source's usual delay (a backlog)
     overLimit,         // of a 17th engine or source: 16 of each are tracked
     arithmetic,        // a value the calculator's arithmetic cannot take
+    badFrame,          // a WebSocket frame against the protocol (reserved bits, unknown kind)
 };
-inline constexpr std::size_t kDropKinds = 19;
+inline constexpr std::size_t kDropKinds = 20;
 inline constexpr std::size_t kMaxLineBytes = 1024 * 1024;
 
 // "bad checksum", "line too long", ...

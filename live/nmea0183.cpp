@@ -14,6 +14,7 @@ namespace {
 constexpr double kMaxKnots = 200;
 constexpr double kMaxKmh = 370;
 constexpr double kMaxRpm = 60000;
+constexpr double kMaxHdop = 99.99;
 
 std::vector<std::string_view> splitFields(std::string_view body) {
     std::vector<std::string_view> fields;
@@ -113,6 +114,50 @@ std::optional<std::chrono::year_month_day> zdaDate(std::string_view day, std::st
                                        std::chrono::day(static_cast<unsigned>(d))};
 }
 
+// GGA's quality digit: 0 none, 1 GPS, 2 DGPS, 3 PPS, 4 RTK fixed, 5 RTK
+// float; 6 estimated, 7 manual and 8 simulated are no measured fix.
+FixQuality ggaQuality(int digit) {
+    switch (digit) {
+    case 1:
+        return FixQuality::gnss;
+    case 2:
+    case 3:
+        return FixQuality::differential;
+    case 4:
+        return FixQuality::rtkFixed;
+    case 5:
+        return FixQuality::rtkFloat;
+    default:
+        return FixQuality::none;
+    }
+}
+
+// RMC's mode (NMEA 2.3 on): A autonomous, D differential, P precise, F RTK
+// float, R RTK fixed; E estimated, M manual, S simulated. Nothing for an
+// empty or unknown field, and for N, whose speed is dropped anyway.
+std::optional<FixQuality> rmcModeQuality(std::string_view mode) {
+    if (mode.size() != 1) {
+        return std::nullopt;
+    }
+    switch (mode[0]) {
+    case 'A':
+        return FixQuality::gnss;
+    case 'D':
+    case 'P':
+        return FixQuality::differential;
+    case 'F':
+        return FixQuality::rtkFloat;
+    case 'R':
+        return FixQuality::rtkFixed;
+    case 'E':
+    case 'M':
+    case 'S':
+        return FixQuality::none;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void Nmea0183Reader::read(std::string_view line, std::vector<Reading>& readings,
@@ -187,6 +232,16 @@ void Nmea0183Reader::read(std::string_view line, std::vector<Reading>& readings,
             drops.add(Drop::outOfRange);
             return;
         }
+        if (fields.size() > 12) {
+            if (const auto quality = rmcModeQuality(fields[12])) {
+                readings.push_back({Quantity::fixQuality,
+                                    static_cast<double>(*quality),
+                                    {},
+                                    source,
+                                    time_,
+                                    false});
+            }
+        }
         speed(kmhFromKnots(*knots));
     } else if (type == "VTG") {
         if (fields.size() < 9 || fields[6] != "N" || fields[8] != "K") {
@@ -230,6 +285,23 @@ void Nmea0183Reader::read(std::string_view line, std::vector<Reading>& readings,
             return;
         }
         readings.push_back({Quantity::engineRpm, *rpm, std::string(engine), source, time_, false});
+    } else if (type == "GGA") {
+        // Quality and HDOP only: they weigh this talker as a speed source.
+        if (fields.size() < 9 || fields[6].size() != 1 || fields[6][0] < '0' ||
+            fields[6][0] > '8') {
+            drops.add(Drop::malformedSentence);
+            return;
+        }
+        readings.push_back({Quantity::fixQuality,
+                            static_cast<double>(ggaQuality(fields[6][0] - '0')),
+                            {},
+                            source,
+                            time_,
+                            false});
+        const auto hdop = decimal(fields[8]);
+        if (hdop && *hdop > 0 && *hdop <= kMaxHdop) {
+            readings.push_back({Quantity::hdop, *hdop, {}, source, time_, false});
+        }
     } else if (type == "ZDA") {
         const auto date =
             fields.size() >= 5 ? zdaDate(fields[2], fields[3], fields[4]) : std::nullopt;

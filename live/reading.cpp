@@ -103,6 +103,22 @@ std::string isoTime(Time time) {
     return text;
 }
 
+const char* fixQualityText(FixQuality quality) {
+    switch (quality) {
+    case FixQuality::none:
+        return "no fix";
+    case FixQuality::gnss:
+        return "GNSS";
+    case FixQuality::differential:
+        return "differential";
+    case FixQuality::rtkFloat:
+        return "RTK float";
+    case FixQuality::rtkFixed:
+        return "RTK fixed";
+    }
+    return "no fix";
+}
+
 std::optional<double> kmhFromMetresPerSecond(double metresPerSecond) {
     return oneStep(metresPerSecond, kKmhPerMetrePerSecond);
 }

@@ -11,7 +11,16 @@ namespace velkaro::live {
 // Microseconds since 1970 in UTC: a recording's time or the time of arrival.
 using Time = std::chrono::sys_time<std::chrono::microseconds>;
 
-enum class Quantity { speedKmh, engineRpm };
+// fixQuality and hdop describe a GNSS source's fix, not a value shown: the
+// session weighs them when it chooses a speed source. fixQuality is one of
+// the FixQuality ranks below.
+enum class Quantity { speedKmh, engineRpm, fixQuality, hdop };
+
+// A fix as the receiver reports it, worst to best: Signal K
+// navigation.gnss.methodQuality, NMEA GGA quality, RMC mode.
+enum class FixQuality { none = 0, gnss = 1, differential = 2, rtkFloat = 3, rtkFixed = 4 };
+// "no fix", "GNSS", "differential", "RTK float", "RTK fixed"
+const char* fixQualityText(FixQuality quality);
 
 // One value read from a source, already in the calculator's units: the
 // speed over ground in km/h or an engine's revolutions per minute.

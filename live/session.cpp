@@ -5,6 +5,7 @@
 #include "platform/extended.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velkaro::live {
 
@@ -15,6 +16,17 @@ constexpr auto kLate = std::chrono::seconds(2);
 constexpr auto kOtherClock = std::chrono::minutes(10);
 constexpr std::size_t kClocksPerSource = 2;
 constexpr auto kApartFor = std::chrono::seconds(10);
+// How long what a source said of its fix counts.
+constexpr auto kFixCounts = std::chrono::seconds(10);
+constexpr std::size_t kRateFrom = 4;
+constexpr double kClearlyLowerHdop = 0.8;
+constexpr double kClearlyFaster = 1.5;
+
+std::string oneDecimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
 
 std::string sourceKind(const Reading& reading) {
     return reading.quantity == Quantity::speedKmh ? "speed source "
@@ -48,8 +60,23 @@ LiveSession::LiveSession(LiveSettings settings)
     : settings_(std::move(settings)), engine_(settings_.engine), smoother_(settings_.window),
       finder_(settings_.steady) {}
 
+std::optional<double> SourceSeen::rate() const {
+    const std::size_t kept = std::min(values, recent.size());
+    if (kept < kRateFrom) {
+        return std::nullopt;
+    }
+    const Time newest = recent[(values - 1) % recent.size()];
+    const Time oldest = recent[(values - kept) % recent.size()];
+    const std::chrono::duration<double> span = newest - oldest;
+    if (!(span.count() > 0)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(kept - 1) / span.count();
+}
+
 std::string valueKey(const Reading& reading, bool withSource) {
-    std::string key(1, reading.quantity == Quantity::speedKmh ? 's' : 'r');
+    static constexpr char kKinds[] = {'s', 'r', 'q', 'h'};
+    std::string key(1, kKinds[static_cast<std::size_t>(reading.quantity)]);
     key += reading.engine;
     if (withSource) {
         key += '\0';
@@ -84,12 +111,23 @@ bool LiveSession::takeSource(const Reading& reading, Time time, LiveEvents& even
     };
     const auto [entry, added] = sourceIndex_.try_emplace(valueKey(reading), sources_.size());
     if (added) {
-        sources_.push_back({reading.quantity, reading.engine, reading.source, false, time,
-                            reading.value, std::nullopt, false});
+        sources_.push_back({reading.quantity,
+                            reading.engine,
+                            reading.source,
+                            false,
+                            time,
+                            reading.value,
+                            std::nullopt,
+                            false,
+                            {},
+                            0});
     }
     const std::size_t self = entry->second;
-    sources_[self].last = time;
-    sources_[self].latest = reading.value;
+    SourceSeen& seen = sources_[self];
+    seen.last = time;
+    seen.latest = reading.value;
+    seen.recent[seen.values % seen.recent.size()] = time;
+    ++seen.values;
     const std::string value = valueKey(reading, false);
     const bool isNamed = named(reading.source);
     if (!settings_.sources.empty()) {
@@ -113,18 +151,59 @@ bool LiveSession::takeSource(const Reading& reading, Time time, LiveEvents& even
     }
     SourceSeen& current = sources_[used->second];
     const bool quiet = time - current.last > kStale;
-    if (!(isNamed && !named(current.source)) && !quiet) {
+    const bool namedOverUnnamed = isNamed && !named(current.source);
+    std::optional<std::string> why;
+    if (!quiet && !namedOverUnnamed && reading.quantity == Quantity::speedKmh) {
+        why = better(sources_[self], current, time);
+    }
+    if (!namedOverUnnamed && !quiet && !why) {
         compare(sources_[self], current, time, events);
         return false;
     }
     if (quiet) {
         events.notes.push_back(sourceKind(reading) + current.source + " quiet for over 2 s; now " +
                                reading.source);
+    } else if (why) {
+        events.notes.push_back(sourceKind(reading) + reading.source + " " + *why + " than " +
+                               current.source + "; now " + reading.source);
     }
     current.used = false;
     sources_[self].used = true;
     used->second = self;
     return true;
+}
+
+std::optional<std::string> LiveSession::better(const SourceSeen& candidate, const SourceSeen& inUse,
+                                               Time time) const {
+    const auto fixOf = [&](const SourceSeen& seen) {
+        const auto found = fixes_.find(seen.source);
+        return found == fixes_.end() ? FixSeen{} : found->second;
+    };
+    const FixSeen mine = fixOf(candidate), theirs = fixOf(inUse);
+    const auto counts = [time](Time said) { return time - said <= kFixCounts; };
+    if (mine.quality && theirs.quality && counts(mine.qualityTime) && counts(theirs.qualityTime) &&
+        *mine.quality != *theirs.quality) {
+        if (*mine.quality < *theirs.quality) {
+            return std::nullopt;
+        }
+        return std::string("has a better fix (") + fixQualityText(*mine.quality) + " against " +
+               fixQualityText(*theirs.quality) + ")";
+    }
+    if (mine.hdop && theirs.hdop && counts(mine.hdopTime) && counts(theirs.hdopTime)) {
+        if (*mine.hdop < kClearlyLowerHdop * *theirs.hdop) {
+            return "has a lower HDOP (" + oneDecimal(*mine.hdop) + " against " +
+                   oneDecimal(*theirs.hdop) + ")";
+        }
+        if (*theirs.hdop < kClearlyLowerHdop * *mine.hdop) {
+            return std::nullopt;
+        }
+    }
+    const auto mineRate = candidate.rate(), theirRate = inUse.rate();
+    if (mineRate && theirRate && *mineRate >= kClearlyFaster * *theirRate) {
+        return "updates more often (" + oneDecimal(*mineRate) + "/s against " +
+               oneDecimal(*theirRate) + "/s)";
+    }
+    return std::nullopt;
 }
 
 void LiveSession::compare(SourceSeen& other, const SourceSeen& inUse, Time time,
@@ -152,6 +231,18 @@ void LiveSession::compare(SourceSeen& other, const SourceSeen& inUse, Time time,
 
 void LiveSession::add(const Reading& reading, Time time, LiveEvents& events) {
     if (!admit(reading)) {
+        return;
+    }
+    if (reading.quantity == Quantity::fixQuality) {
+        FixSeen& fix = fixes_[reading.source];
+        fix.quality = static_cast<FixQuality>(static_cast<int>(reading.value));
+        fix.qualityTime = time;
+        return;
+    }
+    if (reading.quantity == Quantity::hdop) {
+        FixSeen& fix = fixes_[reading.source];
+        fix.hdop = reading.value;
+        fix.hdopTime = time;
         return;
     }
     if (reading.quantity == Quantity::engineRpm) {
@@ -262,6 +353,14 @@ void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
     }
     for (const Reading& reading : readings_) {
         if (!session_.admit(reading)) {
+            continue;
+        }
+        if (reading.quantity == Quantity::fixQuality || reading.quantity == Quantity::hdop) {
+            // Of a fix, not a value shown: neither repeats nor lateness matter.
+            const Time said = clock_ == LiveClock::arrival
+                                  ? arrival
+                                  : reading.recorded.value_or(lastRecorded_.value_or(Time{}));
+            session_.add(reading, said, events);
             continue;
         }
         if (reading.ownTimestamp && reading.recorded && repeated(reading)) {

@@ -7,6 +7,7 @@
 #include "live/signalk.h"
 #include "live/smoothing.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -78,6 +79,19 @@ struct SourceSeen {
     // that has been said.
     std::optional<Time> apartSince;
     bool apartNamed = false;
+    // The times of its latest values, for its rate: a ring of the last 8.
+    std::array<Time, 8> recent{};
+    std::size_t values = 0;
+    // Values a second over its recent ones; none before it has sent 4.
+    std::optional<double> rate() const;
+};
+
+// What a GNSS source says of its fix, with when it said it.
+struct FixSeen {
+    std::optional<FixQuality> quality;
+    Time qualityTime{};
+    std::optional<double> hdop;
+    Time hdopTime{};
 };
 
 // The calculation over readings that already carry their time. Pure: it
@@ -91,6 +105,22 @@ struct SourceSeen {
 // values of unnamed ones wait, as they may turn out to be of that kind.
 // A fresh source that stays over 5 % off the one in use for 10 s is named
 // in a note, once until it agrees again.
+//
+// Of fresh speed sources the data itself may prefer another than the one in
+// use; it takes over with a note, at its next value, when it is better by
+//   1. its fix quality (no fix < GNSS < differential < RTK float < RTK
+//      fixed), when both sources said theirs within 10 s; else, or if equal,
+//   2. its HDOP, when both gave one within 10 s and it is under 4/5 of the
+//      other's; else, unless the other's is under 4/5 of its own,
+//   3. its rate: at least 1.5 times as many values a second, over the last
+//      8 values of each (known from 4 values on).
+// A source that is worse by 1 or 2 stops the comparison; with no telling
+// difference the source in use stays. Quality and HDOP count for the source
+// that gave them, by its name: a receiver's GGA weighs its own RMC.
+//   gps1 GNSS HDOP 0.9 at 10/s; gps2 differential HDOP 1.4 at 1/s -> gps2
+//   gps1 and gps2 GNSS, HDOP 1.0 and 0.7 -> gps2 (0.7 < 0.8)
+//   gps1 and gps2 GNSS, HDOP 1.0 and 0.9; gps1 2/s, gps2 10/s -> gps2
+// With LiveSettings::sources the preference chooses among the named only.
 //   settings {21, 2}; speed 40 km/h at 0 s, rpm 5500 at 0.5 s
 //   -> update {0.5 s, rpm 5500, speed 40, theoretical 88.011, slip 54.55}
 //
@@ -124,6 +154,9 @@ class LiveSession {
     };
     bool takeSource(const Reading& reading, Time time, LiveEvents& events);
     void compare(SourceSeen& other, const SourceSeen& inUse, Time time, LiveEvents& events);
+    // Why `candidate` is the better speed source; nothing when it is not.
+    std::optional<std::string> better(const SourceSeen& candidate, const SourceSeen& inUse,
+                                      Time time) const;
     void update(Time time, LiveEvents& events);
     void report(const std::optional<SteadyStretch>& stretch, LiveEvents& events);
 
@@ -140,6 +173,8 @@ class LiveSession {
     std::unordered_map<std::string, std::size_t> sourceIndex_, usedIndex_;
     // Values (valueKey without source) that a named source has given.
     std::unordered_set<std::string> namedValues_;
+    // By source name, of tracked sources only.
+    std::unordered_map<std::string, FixSeen> fixes_;
     DropCounts drops_;
 };
 
@@ -182,6 +217,8 @@ class LiveStream {
     std::uint64_t late() const { return session_.drops().count(Drop::late); }
     // The latest time a recording gave, for reading it at its own pace.
     std::optional<Time> lastRecorded() const { return lastRecorded_; }
+    // Slip values a Signal K server sent (ours, when we publish).
+    std::uint64_t slipsSeen() const { return signalK_.slips(); }
 
   private:
     struct Stamp {

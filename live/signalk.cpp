@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace velkaro::live {
 
@@ -16,8 +17,12 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kSpeedPath = "navigation.speedOverGround";
+constexpr std::string_view kMethodQuality = "navigation.gnss.methodQuality";
+constexpr std::string_view kHorizontalDilution = "navigation.gnss.horizontalDilution";
+constexpr double kMaxDilution = 99.99;
 constexpr std::string_view kPropulsion = "propulsion.";
 constexpr std::string_view kRevolutions = ".revolutions";
+constexpr std::string_view kSlip = ".drive.propeller.slip";
 // Beyond these a value is a fault, not a boat: 100 m/s, 1000 Hz (60,000 rpm).
 constexpr double kMaxMetresPerSecond = 100;
 constexpr double kMaxHertz = 1000;
@@ -306,12 +311,40 @@ std::string sourceOf(const Update& update) {
     return text;
 }
 
+// navigation.gnss.methodQuality as Signal K names it; nothing for a text
+// it does not name.
+std::optional<FixQuality> methodQuality(const std::string& text) {
+    static constexpr std::pair<std::string_view, FixQuality> kMethods[] = {
+        {"no GPS", FixQuality::none},
+        {"GNSS Fix", FixQuality::gnss},
+        {"DGNSS fix", FixQuality::differential},
+        {"Precise GNSS", FixQuality::differential},
+        {"RTK fixed integer", FixQuality::rtkFixed},
+        {"RTK float", FixQuality::rtkFloat},
+        {"Estimated (DR) mode", FixQuality::none},
+        {"Manual input", FixQuality::none},
+        {"Simulator mode", FixQuality::none},
+        {"Error", FixQuality::none},
+    };
+    for (const auto& [name, quality] : kMethods) {
+        if (text == name) {
+            return quality;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::string signalKSubscribe() {
+std::string signalKSubscribe(bool slips) {
     return R"({"context":"vessels.self","subscribe":[)"
            R"({"path":"navigation.speedOverGround","policy":"instant"},)"
-           R"({"path":"propulsion.*.revolutions","policy":"instant"}]})";
+           R"({"path":"navigation.gnss.methodQuality","policy":"instant"},)"
+           R"({"path":"navigation.gnss.horizontalDilution","policy":"instant"},)"
+           R"({"path":"propulsion.*.revolutions","policy":"instant"})" +
+           std::string(slips ? R"(,{"path":"propulsion.*.drive.propeller.slip","policy":"instant"})"
+                             : "") +
+           "]}";
 }
 
 std::string signalKSlipDelta(const std::string& engine, Time time,
@@ -407,12 +440,39 @@ void SignalKReader::read(std::string_view line, std::vector<Reading>& readings, 
                 continue;
             }
             const std::string& pathText = pathValue.path.text;
+            const Field& value = pathValue.value;
+            if (pathText == kMethodQuality) {
+                const auto quality =
+                    value.kind == Kind::string ? methodQuality(value.text) : std::nullopt;
+                if (!quality) {
+                    drops.add(Drop::wrongType);
+                    continue;
+                }
+                readings.push_back({Quantity::fixQuality,
+                                    static_cast<double>(*quality),
+                                    {},
+                                    source,
+                                    recorded,
+                                    true});
+                continue;
+            }
+            if (pathText == kHorizontalDilution) {
+                if (value.kind != Kind::number || !(value.number > 0) ||
+                    value.number > kMaxDilution) {
+                    drops.add(value.kind == Kind::number ? Drop::outOfRange : Drop::wrongType);
+                    continue;
+                }
+                readings.push_back({Quantity::hdop, value.number, {}, source, recorded, true});
+                continue;
+            }
             const bool speed = pathText == kSpeedPath;
             const std::string_view engine = speed ? std::string_view{} : engineOf(pathText);
             if (!speed && engine.empty()) {
+                if (pathText.starts_with(kPropulsion) && pathText.ends_with(kSlip)) {
+                    ++slips_; // ours coming back, when we publish
+                }
                 continue; // a path we do not read
             }
-            const Field& value = pathValue.value;
             if (value.kind != Kind::number || !std::isfinite(value.number)) {
                 drops.add(value.kind == Kind::number || value.kind == Kind::null ? Drop::notANumber
                                                                                  : Drop::wrongType);

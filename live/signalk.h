@@ -4,6 +4,7 @@
 #include "live/drops.h"
 #include "live/reading.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@
 namespace velkaro::live {
 
 // The subscribe message sent after connecting with "?subscribe=none": our own
-// vessel's speed over ground and every engine's revolutions.
-std::string signalKSubscribe();
+// vessel's speed over ground, its GNSS fix quality and HDOP, and every
+// engine's revolutions; with `slips` also the slip values on the server,
+// to see our own published ones come back.
+std::string signalKSubscribe(bool slips = false);
 
 // The delta that puts a smoothed slip (percent) on the server as the ratio
 // its derived-data plugin uses, at `time`; null when there is no slip.
@@ -29,16 +32,21 @@ std::string signalKSlipDelta(const std::string& engine, Time time,
 //     "values":[{"path":"navigation.speedOverGround","value":5.0}]}]}
 //   -> Reading{speedKmh, 18, "", "nmea0183.GP", 13:05:07}
 // navigation.speedOverGround (m/s) and propulsion.<id>.revolutions (Hz) are
-// read; other paths are passed over. The server's hello message names our
+// read, and navigation.gnss.methodQuality and .horizontalDilution, which
+// weigh a GNSS source; other paths are passed over. The server's hello message names our
 // vessel; before one, "vessels.self" and the first vessel context seen are
 // ours. What cannot be read is counted in `drops`, value by value.
 class SignalKReader {
   public:
     void read(std::string_view line, std::vector<Reading>& readings, DropCounts& drops);
     const std::string& self() const { return self_; }
+    // The propulsion.<id>.drive.propeller.slip values seen: a server that
+    // took our published slip sends it back to a subscriber.
+    std::uint64_t slips() const { return slips_; }
 
   private:
     std::string self_; // "vessels.urn:mrn:..."; empty until known
+    std::uint64_t slips_ = 0;
 };
 
 } // namespace velkaro::live

@@ -157,9 +157,11 @@ void LiveReader::readNetwork() {
     handler.status = [this](const std::string& text) {
         post([this, text] { feed_.status(text); });
     };
+    // As velkaro-cli live: the first connection is tried like a lost one, with
+    // a status line for each try, until "Trennen" (the planner may be
+    // started before the boat's server).
     live::ConnectionOptions options;
     options.token = token_;
-    options.connectTimeout = std::chrono::seconds(0); // the window says so, its owner tries again
     live::LiveConnection connection(address_, std::move(options), std::move(handler));
     {
         const std::lock_guard lock(mutex_);

@@ -6,6 +6,9 @@
 #include "live/net/discovery.h"
 #endif
 #include "platform/exceptions.h"
+#if VELKARO_LIVE_NETWORK
+#include "live/net/live_run.h"
+#endif
 
 #include <QComboBox>
 #include <QFont>
@@ -30,6 +33,7 @@ const QString kNone = QStringLiteral("\u2013");
 // The chart shows the last two minutes, by the session's own clock.
 constexpr auto kChartSpan = std::chrono::minutes(2);
 constexpr std::size_t kChartPoints = 2000;
+constexpr qsizetype kNotesShown = 3;
 
 // A label that shows its value and gives it to a screen reader as its
 // description; its name is the caption's text.
@@ -288,10 +292,19 @@ void LiveTab::connectClick() {
     settings_ = *settings;
     stream_.reset();
     log_.clear();
-    // A server that wants a token gets it from the environment, as
-    // velkaro-cli does; it is never shown.
-    const char* token = std::getenv("VELKARO_SIGNALK_TOKEN");
-    reader_ = std::make_unique<LiveReader>(*address, filePace, token ? token : "", feed());
+    notes_.clear();
+    // The token as velkaro-cli chooses it: from the environment, else the
+    // one --request-access kept for this server. It is never shown.
+    const char* given = std::getenv("VELKARO_SIGNALK_TOKEN");
+    std::string token = given ? given : "";
+#if VELKARO_LIVE_NETWORK
+    std::vector<std::string> warnings;
+    token = live::chooseToken(*address, token, warnings);
+    for (const std::string& warning : warnings) {
+        addNote(warning);
+    }
+#endif
+    reader_ = std::make_unique<LiveReader>(*address, filePace, std::move(token), feed());
     showState(text(t::kConnecting).arg(sourceText_));
 }
 
@@ -313,6 +326,9 @@ LiveFeed LiveTab::feed() {
         events_.clear();
         stream_->line(line, arrival, events_);
         log_.add(events_);
+        for (const std::string& note : events_.notes) {
+            addNote(note);
+        }
         scheduleRefresh();
     });
     feed.dropped = guard([this](live::Drop drop) {
@@ -356,6 +372,14 @@ void LiveTab::finishStream() {
 void LiveTab::showState(const QString& state) {
     state_ = state;
     refresh();
+}
+
+void LiveTab::addNote(const std::string& note) {
+    notes_ << text(t::kNote).arg(fromUtf8(note));
+    while (notes_.size() > kNotesShown) {
+        notes_.removeFirst();
+    }
+    scheduleRefresh();
 }
 
 void LiveTab::scheduleRefresh() {
@@ -402,6 +426,7 @@ void LiveTab::refresh() {
 // The state, the counts, what was dropped, the engines and sources seen.
 QString LiveTab::statusText() const {
     QStringList lines{state_};
+    lines << notes_;
     if (!stream_) {
         return lines.join(QLatin1Char('\n'));
     }

@@ -83,6 +83,7 @@ class LiveTab final : public QWidget {
     LiveFeed feed();
     void finishStream();
     void showState(const QString& state);
+    void addNote(const std::string& note);
     void scheduleRefresh();
     void refresh();
     QString statusText() const;
@@ -97,6 +98,9 @@ class LiveTab final : public QWidget {
     LiveLog log_;
     QString sourceText_; // as typed for the session under way
     QString state_;
+    // The session's latest notes (a speed source given up or preferred, a
+    // token file open to others), as velkaro-cli writes them to standard error.
+    QStringList notes_;
     QTimer* refreshTimer_;
     std::unique_ptr<LiveReader> reader_;
     std::thread finder_; // a search under way, joined when it reports

@@ -189,6 +189,7 @@ inline const char* const kFirstByName = QT_TRANSLATE_NOOP("Planner", "nach Name"
 inline const char* const kConnecting = QT_TRANSLATE_NOOP("Planner", "Verbinde mit %1 …");
 inline const char* const kReading = QT_TRANSLATE_NOOP("Planner", "Aufzeichnung wird gelesen: %1");
 inline const char* const kConnection = QT_TRANSLATE_NOOP("Planner", "Verbindung: %1");
+inline const char* const kNote = QT_TRANSLATE_NOOP("Planner", "Hinweis: %1");
 inline const char* const kUnreachable = QT_TRANSLATE_NOOP("Planner", "Nicht erreichbar: %1");
 inline const char* const kRecordingEnded = QT_TRANSLATE_NOOP("Planner", "Ende der Aufzeichnung");
 inline const char* const kDisconnected = QT_TRANSLATE_NOOP("Planner", "Getrennt");

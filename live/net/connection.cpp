@@ -2,6 +2,7 @@
 #include "live/net/connection.h"
 
 #include "live/lines.h"
+#include "live/net/frames.h"
 #include "live/net/tls.h"
 #include "live/signalk.h"
 
@@ -21,10 +22,9 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http/field.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
+#include <boost/beast/websocket/detail/hybi13.hpp>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -40,7 +40,7 @@ namespace velkaro::live {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace websocket = beast::websocket;
+namespace http = beast::http;
 using asio::awaitable;
 using asio::use_awaitable;
 using tcp = asio::ip::tcp;
@@ -58,8 +58,12 @@ constexpr auto kHandshakeTime = std::chrono::seconds(10);
 constexpr auto kWatchEvery = std::chrono::milliseconds(200);
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-using PlainSocket = websocket::stream<beast::tcp_stream>;
-using TlsSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+// The server turned us away for want of a (valid) token: no retry mends that.
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 // Keepalive probes after `idle` of silence, then every second, three times:
 // a peer gone without a word (power cut, Wi-Fi out of reach) ends the read.
@@ -70,16 +74,6 @@ void keepAlive(tcp::socket& socket, std::chrono::seconds idle) {
     ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
     ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-}
-
-websocket::stream_base::timeout webSocketTimeouts() {
-    websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = kHandshakeTime;
-    // The watch below ends a quiet stream and pings it; Beast's own idle
-    // timer would race it with a less telling reason.
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
-    return timeouts;
 }
 
 } // namespace
@@ -94,7 +88,10 @@ struct LiveConnection::Impl {
     awaitable<void> main();
     awaitable<void> watch();
     awaitable<void> webSocket();
-    template <class Socket> awaitable<void> readMessages(Socket& socket);
+    template <class Stream> awaitable<void> upgrade(Stream& stream, beast::flat_buffer& buffer);
+    template <class Stream>
+    awaitable<void> readMessages(std::shared_ptr<Stream> stream, beast::flat_buffer& buffer);
+    std::array<std::uint8_t, 4> mask();
     awaitable<void> nmeaTcp();
     awaitable<void> nmeaUdp();
     awaitable<tcp::resolver::results_type> resolve();
@@ -110,6 +107,7 @@ struct LiveConnection::Impl {
     bool stood = false; // in the attempt under way
     bool stopping = false;
     std::optional<std::string> unreachable;
+    bool refused = false;
     std::string lastFailure;
     // The stream under way, for the watch: when it last brought something,
     // how to end it, how to ping it; empty between connections.
@@ -123,6 +121,7 @@ struct LiveConnection::Impl {
     PinCheck pin;
     bool certificateChanged = false;
     std::minstd_rand jitter{std::random_device{}()};
+    std::random_device masks; // a client's frames are masked unpredictably
     // The open WebSocket, for send(); only touched on the io thread.
     std::function<void(std::string)> writer;
     std::deque<std::string> outgoing;
@@ -177,6 +176,10 @@ std::optional<std::string> LiveConnection::run(std::optional<std::chrono::millis
     asio::co_spawn(impl.io, impl.watch(), asio::detached);
     impl.io.run();
     return impl.unreachable;
+}
+
+bool LiveConnection::refused() const {
+    return impl_->refused;
 }
 
 void LiveConnection::stop() {
@@ -265,6 +268,10 @@ awaitable<void> LiveConnection::Impl::main() {
                 co_await nmeaTcp();
             }
             reason = "closed by the other side";
+        } catch (const Refused& e) {
+            unreachable = e.what();
+            refused = true;
+            break;
         } catch (const std::exception& e) {
             reason = e.what();
         }
@@ -332,80 +339,128 @@ awaitable<void> LiveConnection::Impl::watch() {
     }
 }
 
-template <class Socket> awaitable<void> LiveConnection::Impl::readMessages(Socket& socket) {
-    socket.text(true);
-    co_await socket.async_write(asio::buffer(signalKSubscribe()), use_awaitable);
-    writer = [this, &socket](std::string message) {
-        outgoing.push_back(std::move(message));
+std::array<std::uint8_t, 4> LiveConnection::Impl::mask() {
+    const std::uint32_t bits = masks();
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+// The HTTP upgrade to a WebSocket; what the server sends after its answer
+// stays in `buffer`. A refusal says why, with the server's status.
+template <class Stream>
+awaitable<void> LiveConnection::Impl::upgrade(Stream& stream, beast::flat_buffer& buffer) {
+    beast::websocket::detail::sec_ws_key_type key;
+    beast::websocket::detail::make_sec_ws_key(key);
+    http::request<http::empty_body> request{http::verb::get, address.target, 11};
+    request.set(http::field::host, address.host + ":" + address.port);
+    request.set(http::field::upgrade, "websocket");
+    request.set(http::field::connection, "Upgrade");
+    request.set(http::field::sec_websocket_key, beast::string_view(key.data(), key.size()));
+    request.set(http::field::sec_websocket_version, "13");
+    request.set(http::field::user_agent, "velkaro-cli");
+    if (!options.token.empty()) {
+        request.set(http::field::authorization, "Bearer " + options.token);
+    }
+    beast::get_lowest_layer(stream).expires_after(kHandshakeTime);
+    co_await http::async_write(stream, request, use_awaitable);
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024);
+    co_await http::async_read(stream, buffer, parser, use_awaitable);
+    beast::get_lowest_layer(stream).expires_never();
+    const auto& response = parser.get();
+    const unsigned status = response.result_int();
+    if (status == 401 || status == 403) {
+        throw Refused(options.token.empty()
+                          ? "the server lets no one in without a token (HTTP " +
+                                std::to_string(status) + ")"
+                          : "the server refused the token (HTTP " + std::to_string(status) +
+                                "); ask for access again with --request-access");
+    }
+    if (status != 101) {
+        throw std::runtime_error("the server answered HTTP " + std::to_string(status) +
+                                 ", not a WebSocket");
+    }
+    beast::websocket::detail::sec_ws_accept_type accept;
+    beast::websocket::detail::make_sec_ws_accept(accept,
+                                                 beast::string_view(key.data(), key.size()));
+    if (response[http::field::sec_websocket_accept] !=
+        beast::string_view(accept.data(), accept.size())) {
+        throw std::runtime_error("the server's WebSocket answer does not match the request");
+    }
+}
+
+// The stream is shared with the writes under way, which may end after the
+// read: they fail once it is closed, as it is on every way out.
+template <class Stream>
+awaitable<void> LiveConnection::Impl::readMessages(std::shared_ptr<Stream> stream,
+                                                   beast::flat_buffer& buffer) {
+    struct CloseOnExit {
+        Stream& stream;
+        ~CloseOnExit() {
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(stream).socket().close(ignored);
+        }
+    } closeOnExit{*stream};
+    const auto send = [this, stream](FrameKind kind, std::string_view payload) {
+        outgoing.push_back(clientFrame(kind, payload, mask()));
         if (outgoing.size() > 1) {
             return; // the write under way sends it next
         }
         asio::co_spawn(
             io,
-            [this, &socket]() -> awaitable<void> {
+            [this, stream]() -> awaitable<void> {
                 while (!outgoing.empty()) {
-                    co_await socket.async_write(asio::buffer(outgoing.front()), use_awaitable);
+                    co_await asio::async_write(*stream, asio::buffer(outgoing.front()),
+                                               use_awaitable);
                     outgoing.pop_front();
                 }
             },
             [this](std::exception_ptr) { outgoing.clear(); });
     };
-    beast::flat_buffer buffer;
-    bool tooLong = false;
-    closer = [&socket] {
-        boost::system::error_code ignored;
-        beast::get_lowest_layer(socket).socket().close(ignored);
+    bool closing = false;
+    const FrameReader::Events events{
+        [this](std::string_view message) { handler.line(message, now()); },
+        [this](Drop drop) {
+            if (handler.dropped) {
+                handler.dropped(drop);
+            }
+        },
+        [&send](std::string_view payload) { send(FrameKind::pong, payload); },
+        [&closing] { closing = true; },
     };
-    pinger = [&socket] { socket.async_ping({}, [](const boost::system::error_code&) {}); };
-    while (true) {
-        // Read in pieces, so that a message too long to read is skipped
-        // without holding it.
-        const auto read =
-            co_await socket.async_read_some(buffer.prepare(kReadChunk), use_awaitable);
-        buffer.commit(read);
+    send(FrameKind::text, signalKSubscribe(options.watchSlips));
+    writer = [send](std::string message) { send(FrameKind::text, message); };
+    closer = [stream] {
+        boost::system::error_code ignored;
+        beast::get_lowest_layer(*stream).socket().close(ignored);
+    };
+    pinger = [send] { send(FrameKind::ping, {}); };
+    FrameReader reader;
+    const auto early = buffer.cdata();
+    reader.feed(std::string_view(static_cast<const char*>(early.data()), early.size()), events);
+    buffer.consume(buffer.size());
+    std::vector<char> chunk(kReadChunk);
+    while (!closing) {
+        const auto read = co_await stream->async_read_some(asio::buffer(chunk), use_awaitable);
         lastData = std::chrono::steady_clock::now();
         pingSent = false;
-        if (buffer.size() > kMaxLineBytes) {
-            tooLong = true;
-            buffer.consume(buffer.size());
-        }
-        if (!socket.is_message_done()) {
-            continue;
-        }
-        if (tooLong) {
-            if (handler.dropped) {
-                handler.dropped(Drop::lineTooLong);
-            }
-        } else {
-            const auto data = buffer.cdata();
-            handler.line(std::string_view(static_cast<const char*>(data.data()), data.size()),
-                         now());
-        }
-        buffer.consume(buffer.size());
-        tooLong = false;
+        reader.feed(std::string_view(chunk.data(), read), events);
     }
 }
 
 awaitable<void> LiveConnection::Impl::webSocket() {
     const auto endpoints = co_await resolve();
-    const auto decorate = [this](websocket::request_type& request) {
-        request.set(beast::http::field::user_agent, "velkaro-cli");
-        if (!options.token.empty()) {
-            request.set(beast::http::field::authorization, "Bearer " + options.token);
-        }
-    };
-    const std::string hostHeader = address.host + ":" + address.port;
+    beast::flat_buffer buffer;
     if (address.tls) {
-        TlsSocket socket(io, tls);
-        beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
-        co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
-        keepAlive(beast::get_lowest_layer(socket).socket(), options.idle);
-        auto& stream = socket.next_layer();
+        auto stream = std::make_shared<TlsStream>(io, tls);
+        beast::get_lowest_layer(*stream).expires_after(kHandshakeTime);
+        co_await beast::get_lowest_layer(*stream).async_connect(endpoints, use_awaitable);
+        keepAlive(beast::get_lowest_layer(*stream).socket(), options.idle);
         pin = {};
-        expectServer(stream, address.host, options.trust, &pin);
-        beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
+        expectServer(*stream, address.host, options.trust, &pin);
+        beast::get_lowest_layer(*stream).expires_after(kHandshakeTime);
         try {
-            co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
+            co_await stream->async_handshake(asio::ssl::stream_base::client, use_awaitable);
         } catch (const boost::system::system_error&) {
             certificateChanged = pin.changed;
             throw;
@@ -416,23 +471,17 @@ awaitable<void> LiveConnection::Impl::webSocket() {
                 handler.trusted(pin.seen);
             }
         }
-        beast::get_lowest_layer(socket).expires_never();
-        socket.set_option(webSocketTimeouts());
-        socket.set_option(websocket::stream_base::decorator(decorate));
-        co_await socket.async_handshake(hostHeader, address.target, use_awaitable);
+        co_await upgrade(*stream, buffer);
         connected();
-        co_await readMessages(socket);
+        co_await readMessages(stream, buffer);
     } else {
-        PlainSocket socket(io);
-        beast::get_lowest_layer(socket).expires_after(kHandshakeTime);
-        co_await beast::get_lowest_layer(socket).async_connect(endpoints, use_awaitable);
-        keepAlive(beast::get_lowest_layer(socket).socket(), options.idle);
-        beast::get_lowest_layer(socket).expires_never();
-        socket.set_option(webSocketTimeouts());
-        socket.set_option(websocket::stream_base::decorator(decorate));
-        co_await socket.async_handshake(hostHeader, address.target, use_awaitable);
+        auto stream = std::make_shared<beast::tcp_stream>(io);
+        stream->expires_after(kHandshakeTime);
+        co_await stream->async_connect(endpoints, use_awaitable);
+        keepAlive(stream->socket(), options.idle);
+        co_await upgrade(*stream, buffer);
         connected();
-        co_await readMessages(socket);
+        co_await readMessages(stream, buffer);
     }
 }
 

@@ -42,6 +42,8 @@ struct ConnectionOptions {
     std::chrono::seconds idle = std::chrono::seconds(10);
     // How a wss:// server's certificate is trusted.
     TlsTrust trust;
+    // Subscribe to the slip values on the server too, to see ours come back.
+    bool watchSlips = false;
 };
 
 // A network source: a Signal K server over WebSocket (subscribing to speed
@@ -67,6 +69,10 @@ class LiveConnection {
     // certificate that changed, which is never tried again): then the
     // reason, in one line, that the source cannot be reached.
     std::optional<std::string> run(std::optional<std::chrono::milliseconds> duration);
+    // Whether run() ended because the server turned us away (HTTP 401 or
+    // 403 to the WebSocket upgrade: no token, or one it does not take). Not
+    // retried: waiting mends neither.
+    bool refused() const;
     // From any thread, a handler included.
     void stop();
     // A text message to the Signal K server, when connected; from any thread.

@@ -424,6 +424,10 @@
         <translation>Connection: %1</translation>
     </message>
     <message>
+        <source>Hinweis: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
         <source>Nicht erreichbar: %1</source>
         <translation>Cannot be reached: %1</translation>
     </message>

@@ -551,14 +551,15 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
 }
 
 #ifndef _WIN32 // no setenv
-TEST(Options, PublishWithoutATokenSaysHowToGetOne) {
+// A server with security off takes slip values without a token: --publish
+// without one goes on to connect (here to nothing), no usage error.
+TEST(Options, PublishWithoutATokenTriesWithoutOne) {
     ::unsetenv("VELKARO_SIGNALK_TOKEN");
     ::setenv("XDG_CONFIG_HOME", "/nonexistent/velkaro-test", 1);
-    const auto run = cli({"live", "ws://boat:3000", "--pitch", "21", "--gear", "2", "--publish"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "velkaro-cli: --publish needs a token that may write: run 'velkaro-cli live "
-                       "--request-access ws://boat:3000' first, or give VELKARO_SIGNALK_TOKEN or "
-                       "--token-file (see 'velkaro-cli live --help')\n");
+    const auto run = cli({"live", "ws://127.0.0.1:1", "--pitch", "21", "--gear", "2", "--publish",
+                          "--connect-timeout", "1"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("cannot reach ws://127.0.0.1:1: "), std::string::npos) << run.err;
 }
 #endif
 

@@ -178,10 +178,123 @@ TEST(SignalKReader, ALineEndingInCarriageReturnIsRead) {
     EXPECT_EQ(drops.total(), 0u);
 }
 
-TEST(SignalKReader, SubscribesToSpeedAndRevolutions) {
-    EXPECT_EQ(signalKSubscribe(), R"({"context":"vessels.self","subscribe":[)"
-                                  R"({"path":"navigation.speedOverGround","policy":"instant"},)"
-                                  R"({"path":"propulsion.*.revolutions","policy":"instant"}]})");
+TEST(SignalKReader, SubscribesToSpeedFixAndRevolutions) {
+    const std::string common =
+        R"({"context":"vessels.self","subscribe":[)"
+        R"({"path":"navigation.speedOverGround","policy":"instant"},)"
+        R"({"path":"navigation.gnss.methodQuality","policy":"instant"},)"
+        R"({"path":"navigation.gnss.horizontalDilution","policy":"instant"},)"
+        R"({"path":"propulsion.*.revolutions","policy":"instant"})";
+    EXPECT_EQ(signalKSubscribe(), common + "]}");
+    EXPECT_EQ(signalKSubscribe(true),
+              common + R"(,{"path":"propulsion.*.drive.propeller.slip","policy":"instant"}]})");
+}
+
+// What a receiver says of its fix, by its $source; a slip value coming back
+// is counted, not read.
+TEST(SignalKReader, FixQualityHdopAndSlipsComingBack) {
+    const auto delta = [](const std::string& values) {
+        return R"({"updates":[{"$source":"gps1","timestamp":"2026-12-15T10:00:00Z","values":[)" +
+               values + "]}]}";
+    };
+    const struct {
+        const char* why;
+        std::string line;
+        std::optional<Quantity> quantity;
+        double value;
+        const char* drops;
+        std::uint64_t slips;
+    } rows[] = {
+        {"GNSS fix", delta(R"({"path":"navigation.gnss.methodQuality","value":"GNSS Fix"})"),
+         Quantity::fixQuality, 1, "none", 0},
+        {"DGNSS", delta(R"({"path":"navigation.gnss.methodQuality","value":"DGNSS fix"})"),
+         Quantity::fixQuality, 2, "none", 0},
+        {"RTK fixed",
+         delta(R"({"path":"navigation.gnss.methodQuality","value":"RTK fixed integer"})"),
+         Quantity::fixQuality, 4, "none", 0},
+        {"dead reckoning is no fix",
+         delta(R"({"path":"navigation.gnss.methodQuality","value":"Estimated (DR) mode"})"),
+         Quantity::fixQuality, 0, "none", 0},
+        {"an unknown method", delta(R"({"path":"navigation.gnss.methodQuality","value":"Magic"})"),
+         std::nullopt, 0, "wrong type 1", 0},
+        {"HDOP", delta(R"({"path":"navigation.gnss.horizontalDilution","value":0.9})"),
+         Quantity::hdop, 0.9, "none", 0},
+        {"HDOP of 0", delta(R"({"path":"navigation.gnss.horizontalDilution","value":0})"),
+         std::nullopt, 0, "out of range 1", 0},
+        {"HDOP as text", delta(R"({"path":"navigation.gnss.horizontalDilution","value":"1"})"),
+         std::nullopt, 0, "wrong type 1", 0},
+        {"our slip back", delta(R"({"path":"propulsion.port.drive.propeller.slip","value":0.3})"),
+         std::nullopt, 0, "none", 1},
+    };
+    for (const auto& row : rows) {
+        SignalKReader reader;
+        std::vector<Reading> readings;
+        DropCounts drops;
+        reader.read(row.line, readings, drops);
+        EXPECT_EQ(drops.summary(), row.drops) << row.why;
+        EXPECT_EQ(reader.slips(), row.slips) << row.why;
+        ASSERT_EQ(readings.size(), row.quantity ? 1u : 0u) << row.why;
+        if (row.quantity) {
+            EXPECT_EQ(readings[0].quantity, *row.quantity) << row.why;
+            EXPECT_EQ(readings[0].value, row.value) << row.why;
+            EXPECT_EQ(readings[0].source, "gps1") << row.why;
+        }
+    }
+}
+
+// GGA gives the talker's fix quality and HDOP; RMC's mode its quality.
+TEST(Nmea0183Reader, FixQualityFromGgaAndRmc) {
+    const struct {
+        const char* why;
+        std::string body;
+        std::vector<std::pair<Quantity, double>> readings;
+        const char* drops;
+    } rows[] = {
+        {"GGA GPS fix",
+         "GPGGA,130507.00,5430.000,N,01030.000,E,1,08,0.9,10.0,M,40.0,M,,",
+         {{Quantity::fixQuality, 1}, {Quantity::hdop, 0.9}},
+         "none"},
+        {"GGA DGPS",
+         "GNGGA,130507.00,5430.000,N,01030.000,E,2,12,0.6,10.0,M,40.0,M,,",
+         {{Quantity::fixQuality, 2}, {Quantity::hdop, 0.6}},
+         "none"},
+        {"GGA RTK float",
+         "GPGGA,130507.00,5430.000,N,01030.000,E,5,12,0.6,10.0,M,40.0,M,,",
+         {{Quantity::fixQuality, 3}, {Quantity::hdop, 0.6}},
+         "none"},
+        {"GGA no fix, no HDOP",
+         "GPGGA,130507.00,,,,,0,00,,,M,,M,,",
+         {{Quantity::fixQuality, 0}},
+         "none"},
+        {"GGA estimated",
+         "GPGGA,130507.00,5430.000,N,01030.000,E,6,04,3.0,10.0,M,40.0,M,,",
+         {{Quantity::fixQuality, 0}, {Quantity::hdop, 3.0}},
+         "none"},
+        {"GGA quality not a digit",
+         "GPGGA,130507.00,5430.000,N,01030.000,E,X,08,0.9,10.0,M,40.0,M,,",
+         {},
+         "malformed sentence 1"},
+        {"RMC mode D",
+         "GPRMC,130507.00,A,5430.000,N,01030.000,E,9.72,45.0,151226,,,D",
+         {{Quantity::fixQuality, 2}, {Quantity::speedKmh, 18.001440000000002}},
+         "none"},
+        {"RMC without a mode",
+         "GPRMC,130507.00,A,5430.000,N,01030.000,E,9.72,45.0,151226,,",
+         {{Quantity::speedKmh, 18.001440000000002}},
+         "none"},
+    };
+    for (const auto& row : rows) {
+        Nmea0183Reader reader;
+        std::vector<Reading> readings;
+        DropCounts drops;
+        reader.read(nmeaSentence(row.body), readings, drops);
+        EXPECT_EQ(drops.summary(), row.drops) << row.why;
+        ASSERT_EQ(readings.size(), row.readings.size()) << row.why;
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            EXPECT_EQ(readings[i].quantity, row.readings[i].first) << row.why;
+            EXPECT_EQ(readings[i].value, row.readings[i].second) << row.why;
+        }
+    }
 }
 
 TEST(SignalKSlipDelta, TheSmoothedSlipAsARatioOrNull) {
@@ -222,9 +335,10 @@ TEST(Nmea0183Reader, ReadsRmcVtgRpmAndZda) {
         {"VTG before any time",
          nmeaSentence("GPVTG,45.0,T,,M,10.0,N,18.6,K,A"),
          {{Quantity::speedKmh, 18.6, "", "nmea0183.GP", nullptr}}},
-        {"RMC knots, with time and date",
+        {"RMC knots, with time and date; mode A is a GNSS fix",
          nmeaSentence("GPRMC,130507.00,A,5430.000,N,01030.000,E,9.72,45.0,151226,,,A"),
-         {{Quantity::speedKmh, 18.001440000000002, "", "nmea0183.GP", "2026-12-15T13:05:07.000Z"}}},
+         {{Quantity::fixQuality, 1, "", "nmea0183.GP", "2026-12-15T13:05:07.000Z"},
+          {Quantity::speedKmh, 18.001440000000002, "", "nmea0183.GP", "2026-12-15T13:05:07.000Z"}}},
         {"VTG km/h takes the RMC's time",
          nmeaSentence("GPVTG,45.0,T,,M,10.0,N,18.6,K,A"),
          {{Quantity::speedKmh, 18.6, "", "nmea0183.GP", "2026-12-15T13:05:07.000Z"}}},
@@ -248,6 +362,7 @@ TEST(Nmea0183Reader, ReadsRmcVtgRpmAndZda) {
         ASSERT_EQ(readings.size(), row.expected.size()) << row.why;
         for (std::size_t i = 0; i < readings.size(); ++i) {
             const Expected& e = row.expected[i];
+            EXPECT_EQ(readings[i].quantity, e.quantity) << row.why;
             EXPECT_EQ(readings[i].value, e.value) << row.why;
             EXPECT_EQ(readings[i].engine, e.engine) << row.why;
             EXPECT_EQ(readings[i].source, e.source) << row.why;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velkaro::live {
 namespace {
 
@@ -187,6 +189,149 @@ TEST(LiveSession, ANamedSourceIsTheOnlyOne) {
     EXPECT_EQ(events.updates[1].speedKmh, 42);
     EXPECT_FALSE(events.updates[1].slip) << "gps2's speed is stale";
     EXPECT_TRUE(events.notes.empty());
+}
+
+// Of two fresh receivers the data decides: fix quality, then HDOP, then
+// rate. Each row runs two receivers at their own rates for 5 s, with what
+// each says of its fix, beside an engine at 10/s.
+TEST(LiveSession, TheDataChoosesTheSpeedSource) {
+    struct Gps {
+        const char* source;
+        std::int64_t everyMs;
+        std::optional<FixQuality> quality; // said at 0 s and then each second
+        std::optional<double> hdop;
+        std::int64_t saysFixUntilMs = 5000;
+    };
+    struct Row {
+        const char* why;
+        Gps first, second; // the first speaks first, at 0 s
+        std::vector<std::string> named;
+        const char* usedAtEnd;
+        std::vector<std::string> notes;
+    };
+    const auto gnss = FixQuality::gnss, dgnss = FixQuality::differential;
+    const Row rows[] = {
+        {"a better fix wins though it is slower",
+         {"gps1", 100, gnss, 0.9},
+         {"gps2", 1000, dgnss, 1.4},
+         {},
+         "gps2",
+         {"speed source gps2 has a better fix (differential against GNSS) than gps1; now gps2"}},
+        {"a worse fix never takes over, however fast",
+         {"gps1", 1000, dgnss, {}},
+         {"gps2", 100, gnss, {}},
+         {},
+         "gps1",
+         {}},
+        {"RTK fixed over RTK float",
+         {"gps1", 200, FixQuality::rtkFloat, {}},
+         {"gps2", 200, FixQuality::rtkFixed, {}},
+         {},
+         "gps2",
+         {"speed source gps2 has a better fix (RTK fixed against RTK float) than gps1; now gps2"}},
+        {"no fix at all loses to one without word of its fix",
+         {"gps1", 200, FixQuality::none, {}},
+         {"gps2", 200, {}, {}},
+         {},
+         "gps1",
+         {}},
+        {"same fix: HDOP under 4/5 of the other's",
+         {"gps1", 200, gnss, 1.0},
+         {"gps2", 200, gnss, 0.7},
+         {},
+         "gps2",
+         {"speed source gps2 has a lower HDOP (0.7 against 1.0) than gps1; now gps2"}},
+        {"HDOP 0.8 of 1.0 is no telling difference",
+         {"gps1", 200, gnss, 1.0},
+         {"gps2", 200, gnss, 0.8},
+         {},
+         "gps1",
+         {}},
+        {"HDOP alike: the faster one",
+         {"gps1", 500, gnss, 1.0},
+         {"gps2", 100, gnss, 0.9},
+         {},
+         "gps2",
+         {"speed source gps2 updates more often (10.0/s against 2.0/s) than gps1; now gps2"}},
+        {"a clearly worse HDOP is not outrun",
+         {"gps1", 500, gnss, 0.8},
+         {"gps2", 100, gnss, 1.5},
+         {},
+         "gps1",
+         {}},
+        {"nothing said of either fix: the faster one (2 Hz first, 10 Hz 50 ms later)",
+         {"gps1", 500, {}, {}},
+         {"gps2", 100, {}, {}},
+         {},
+         "gps2",
+         {"speed source gps2 updates more often (10.0/s against 2.0/s) than gps1; now gps2"}},
+        {"under 1.5 times as fast: the first stays",
+         {"gps1", 125, {}, {}},
+         {"gps2", 100, {}, {}},
+         {},
+         "gps1",
+         {}},
+        {"a fix said over 10 s ago no longer counts: then the rate decides",
+         {"gps1", 500, dgnss, {}, 0},
+         {"gps2", 100, gnss, {}},
+         {},
+         "gps2",
+         {"speed source gps2 updates more often (10.0/s against 2.0/s) than gps1; now gps2"}},
+        {"with --source the named one stays, whatever the others say",
+         {"gps1", 1000, gnss, 2.0},
+         {"gps2", 100, dgnss, 0.6},
+         {"gps1"},
+         "gps1",
+         {}},
+    };
+    for (const Row& row : rows) {
+        LiveSettings settings = boat(21, 2);
+        settings.sources = row.named;
+        // The fix data of a row that says it for 0 s is said at 0 s only;
+        // the run then goes on long enough for it to be over 10 s old.
+        const std::int64_t endMs =
+            row.first.saysFixUntilMs == 0 || row.second.saysFixUntilMs == 0 ? 15000 : 5000;
+        struct Step {
+            std::int64_t at;
+            int order; // at the same time: fixes, then the first, then the second GPS
+            Reading reading;
+        };
+        std::vector<Step> steps;
+        const Gps* both[] = {&row.first, &row.second};
+        for (int i = 0; i < 2; ++i) {
+            const Gps& gps = *both[i];
+            const std::int64_t offset = i == 0 ? 0 : 50;
+            for (std::int64_t at = offset; at <= endMs; at += gps.everyMs) {
+                steps.push_back({at, 1 + i, speed(40 + i, gps.source)});
+            }
+            for (std::int64_t at = 0; at <= gps.saysFixUntilMs; at += 1000) {
+                if (gps.quality) {
+                    steps.push_back({at,
+                                     0,
+                                     {Quantity::fixQuality, static_cast<double>(*gps.quality), "",
+                                      gps.source, std::nullopt, false}});
+                }
+                if (gps.hdop) {
+                    steps.push_back(
+                        {at, 0, {Quantity::hdop, *gps.hdop, "", gps.source, std::nullopt, false}});
+                }
+            }
+        }
+        for (std::int64_t at = 0; at <= endMs; at += 100) {
+            steps.push_back({at, 3, rpm(5500)});
+        }
+        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
+            return a.at != b.at ? a.at < b.at : a.order < b.order;
+        });
+        LiveSession session(settings);
+        LiveEvents events;
+        for (const Step& step : steps) {
+            session.add(step.reading, ms(step.at), events);
+        }
+        ASSERT_FALSE(events.updates.empty()) << row.why;
+        EXPECT_EQ(events.updates.back().speedSource, row.usedAtEnd) << row.why;
+        EXPECT_EQ(events.notes, row.notes) << row.why;
+    }
 }
 
 TEST(LiveSession, SteadyRunWithTheSlipOfTheMeans) {

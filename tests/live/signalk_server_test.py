@@ -27,6 +27,11 @@ server converts them (knots and km/h to m/s, rpm to Hz, in doubles).
                    admin over the server's REST API; the token kept privately
                    and never shown; --publish with it, the published slip read
                    back over a WebSocket of our own
+  --mode openpublish   security off: --publish without any token; the slip
+                   values read back over a WebSocket of our own
+  --mode securepublish security on, read-only access without a token:
+                   --publish without one is refused, exit 4 with the reason,
+                   and the server holds none of its values
 """
 
 import argparse
@@ -544,6 +549,55 @@ def access(cli, node, server, listener, work, servers):
           (len(published), len(published) - shown))
 
 
+def publish_without_token(cli, node, server, listener, work, servers, secured):
+    """--publish with no token anywhere: taken by an open server, refused
+    clearly by a secured one."""
+    port = listener.getsockname()[1]
+    folder = os.path.join(work, "config")
+    log = os.path.join(work, "start.nmea")
+    with open(log, "w") as f:
+        f.write("\r\n".join(open(os.path.join(HERE, "data", "run-up.nmea")).read()
+                             .splitlines()[:150]) + "\r\n")
+    admin = password_hash(node, server, secrets.token_hex(8)) if secured else None
+    write_config(folder, log, admin=admin, loop=True)
+    servers.append(start_server(node, server, listener, folder))
+    os.environ.pop("VELKARO_SIGNALK_TOKEN", None)
+    home = os.path.join(work, "empty-home")  # no token kept
+    reader = SlipReader(port)
+    more = ["--publish"] if secured else ["--publish", "--count", "200"]
+    client = Client(cli, port, more, env={"XDG_CONFIG_HOME": home})
+    client.proc.wait(timeout=WAIT * 2)
+    client.drain()
+    err = "".join(client.err)
+    if secured:
+        said = ("velkaro-cli live: the server takes no slip values without a token (its "
+                "security is on); ask for access with 'velkaro-cli live --request-access "
+                "ws://127.0.0.1:%d'\n" % port)
+        if client.proc.returncode != 4 or not err.endswith(said) or not client.updates:
+            fail("--publish without a token on a secured server: exit %d, %d updates:\n%s" %
+                 (client.proc.returncode, len(client.updates), err))
+        if reader.values:
+            fail("the secured server took slip values: %s" % reader.values[:5])
+        print("refused after %d updates, read only: exit 4 with the reason" %
+              len(client.updates))
+        return
+    if client.proc.returncode != 0:
+        fail("--publish without a token on an open server: exit %d:\n%s" %
+             (client.proc.returncode, err))
+    expected = [("propulsion.%s.drive.propeller.slip" % u["engine"],
+                 None if u["slip_smoothed"] is None else Decimal(u["slip_smoothed"]) / 100)
+                for u in client.updates]
+    deadline = time.monotonic() + WAIT
+    while len(reader.values) < len(expected) - 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    published = reader.values
+    if not len(expected) - 1 <= len(published) <= len(expected) or \
+            published != expected[:len(published)]:
+        fail("the open server holds other slip values than velkaro-cli smoothed:\n%s\n%s" %
+             (published[:20], expected[:20]))
+    print("open server: %d slip values published without a token" % len(published))
+
+
 def early(cli, node, server, listener, work, servers, log_lines):
     """A boat computer's boot order: velkaro first, the server 10 s later."""
     port = listener.getsockname()[1]
@@ -651,7 +705,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cli", required=True)
     parser.add_argument("--build", required=True, help="folder for the server and its config")
-    parser.add_argument("--mode", choices=("plain", "restart", "access", "early", "freeze", "twogps"),
+    parser.add_argument("--mode", choices=("plain", "restart", "access", "early", "freeze", "twogps",
+                                           "openpublish", "securepublish"),
                         required=True)
     args = parser.parse_args()
 
@@ -668,6 +723,9 @@ def main():
     try:
         if args.mode == "access":
             access(args.cli, node, server, listener, work, servers)
+        elif args.mode in ("openpublish", "securepublish"):
+            publish_without_token(args.cli, node, server, listener, work, servers,
+                                  args.mode == "securepublish")
         elif args.mode == "early":
             early(args.cli, node, server, listener, work, servers, log_lines)
         elif args.mode == "twogps":

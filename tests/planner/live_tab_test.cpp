@@ -9,6 +9,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,9 +18,14 @@
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using velkaro::NumberFormat;
@@ -70,6 +77,98 @@ QString hostileCopy(const QString& folder) {
     return name;
 }
 
+// Speeds in m/s by GPS source, sent at once.
+using Tick = QList<std::pair<const char*, double>>;
+
+// A Signal K server of the test's own: it takes a WebSocket only with
+// `token`, answering 401 otherwise, and then plays its ticks, one every
+// 250 ms with the engine at 5500 rpm, stamped as they go; the last tick
+// again and again after the others. Enough of the protocol for a client:
+// the upgrade, and unmasked text frames.
+class TokenServer : public QObject {
+  public:
+    TokenServer(QByteArray token, QList<Tick> ticks)
+        : token_(std::move(token)), ticks_(std::move(ticks)) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+    QList<QByteArray> authorizations; // as each upgrade request had it
+
+  private:
+    void read(QTcpSocket* socket) {
+        if (socket->property("open").toBool()) {
+            socket->readAll(); // the subscription: everything is sent anyway
+            return;
+        }
+        request_ += socket->readAll();
+        if (!request_.contains("\r\n\r\n")) {
+            return;
+        }
+        QByteArray key, authorization;
+        for (const QByteArray& line : request_.split('\n')) {
+            const QByteArray lower = line.toLower();
+            if (lower.startsWith("sec-websocket-key:")) {
+                key = line.mid(18).trimmed();
+            } else if (lower.startsWith("authorization:")) {
+                authorization = line.mid(14).trimmed();
+            }
+        }
+        request_.clear();
+        authorizations << authorization;
+        if (authorization != "Bearer " + token_) {
+            socket->write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        const QByteArray accept =
+            QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11",
+                                     QCryptographicHash::Sha1)
+                .toBase64();
+        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                      "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                      accept + "\r\n\r\n");
+        socket->setProperty("open", true);
+        auto* timer = new QTimer(socket);
+        timer->setInterval(250);
+        connect(timer, &QTimer::timeout, socket, [this, socket] {
+            const qsizetype next = socket->property("next").toLongLong();
+            socket->setProperty("next", next + 1);
+            for (const auto& [source, speed] : ticks_[std::min(next, ticks_.size() - 1)]) {
+                send(socket, source, speed);
+            }
+            send(socket, "engine", -1);
+        });
+        timer->start();
+    }
+    // A speed of `value` m/s from `source`, or with a value below 0 the
+    // engine at 5500 rpm.
+    static void send(QTcpSocket* socket, const char* source, double value) {
+        const QByteArray stamp =
+            QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8();
+        const QByteArray values =
+            value < 0 ? R"({"path":"propulsion.port.revolutions","value":91.6666666666667})"
+                      : R"({"path":"navigation.speedOverGround","value":)" +
+                            QByteArray::number(value) + "}";
+        const QByteArray delta = R"({"context":"vessels.self","updates":[{"$source":")" +
+                                 QByteArray(source) + R"(","timestamp":")" + stamp +
+                                 R"(","values":[)" + values + "]}]}";
+        QByteArray frame("\x81");
+        frame += static_cast<char>(126);
+        frame += static_cast<char>(delta.size() >> 8);
+        frame += static_cast<char>(delta.size() & 0xff);
+        socket->write(frame + delta);
+    }
+
+    QTcpServer server_;
+    QByteArray token_;
+    QByteArray request_;
+    QList<Tick> ticks_;
+};
+
 } // namespace
 
 class LiveTabTest : public QObject {
@@ -103,6 +202,7 @@ class LiveTabTest : public QObject {
     void foundSourcesAreListedByTheRule();
     void autoConnectsToTheFirstFound_data();
     void autoConnectsToTheFirstFound();
+    void keptTokenAndFallbackAsInTheCli();
 #endif
 
   private:
@@ -266,9 +366,11 @@ void LiveTabTest::unreachableSourceShowsItsReason_data() {
                                        << "21"
                                        << "Nicht erreichbar: No such file or directory";
 #if VELKARO_LIVE_NETWORK
-    QTest::newRow("nothing listens") << "tcp://127.0.0.1:1"
-                                     << "21"
-                                     << "Nicht erreichbar: Connection refused";
+    // Tried again and again, as velkaro-cli does: the server may come later.
+    QTest::newRow("nothing listens yet")
+        << "tcp://127.0.0.1:1"
+        << "21"
+        << "Verbindung: cannot connect yet (Connection refused); trying again in ";
 #else
     QTest::newRow("no network in this build")
         << "tcp://127.0.0.1:1"
@@ -295,8 +397,17 @@ void LiveTabTest::unreachableSourceShowsItsReason() {
     LiveTab* tab = window->liveTab;
     tab->source->setText(source);
     QTest::keyClick(tab->source, Qt::Key_Return);
+    if (state.startsWith(QStringLiteral("Verbindung:"))) {
+        // The wait shown grows from try to try: the start of the line.
+        QTRY_VERIFY2_WITH_TIMEOUT(tab->status->text().startsWith(state),
+                                  qPrintable(tab->status->text()), 30000);
+        QVERIFY(tab->running());
+        tab->disconnectClick();
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!tab->running(), 30000);
-    QTRY_COMPARE(tab->status->text().section(QLatin1Char('\n'), 0, 0), state);
+    if (!state.startsWith(QStringLiteral("Verbindung:"))) {
+        QTRY_COMPARE(tab->status->text().section(QLatin1Char('\n'), 0, 0), state);
+    }
     QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
     QVERIFY(tab->connectButton->isEnabled());
 }
@@ -366,6 +477,65 @@ void LiveTabTest::autoConnectsToTheFirstFound() {
     QTest::mouseClick(tab->connectButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(tab->status->text().section(QLatin1Char('\n'), 0, 0), state, 30000);
     QVERIFY(!tab->running());
+    QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
+}
+
+// The token velkaro-cli live --request-access kept for this server goes to
+// it; without it the server turns the tab away with its reason. With two
+// GPS receivers, the one in use falling silent, the slip goes on from the
+// other and the status says so, as velkaro-cli does on standard error.
+void LiveTabTest::keptTokenAndFallbackAsInTheCli() {
+    // Both receivers alike for 2 s, then gps1 silent.
+    QList<Tick> ticks(8, Tick{{"gps1", 10.0}, {"gps2", 10.5}});
+    ticks << Tick{{"gps2", 10.5}};
+    TokenServer server("kept-token-9f2c", ticks);
+    QVERIFY(server.port() != 0);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString folder = config.path() + QStringLiteral("/velkaro");
+    QVERIFY(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile kept(folder + QStringLiteral("/signalk-access.json"));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    kept.write(
+        QStringLiteral(
+            R"({"servers": {"127.0.0.1:%1": {"clientId": "c1", "token": "kept-token-9f2c"}}})")
+            .arg(server.port())
+            .toUtf8());
+    kept.close();
+    const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+    ::unsetenv("VELKARO_SIGNALK_TOKEN");
+    LiveTab* tab = window->liveTab;
+    const QString source = QStringLiteral("ws://127.0.0.1:%1").arg(server.port());
+
+    // Nothing kept for this server: turned away, with the server's reason.
+    qputenv("XDG_CONFIG_HOME", (config.path() + QStringLiteral("/nothing")).toUtf8());
+    tab->source->setText(source);
+    QTest::keyClick(tab->source, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!tab->running(), 60000);
+    QCOMPARE(
+        tab->status->text().section(QLatin1Char('\n'), 0, 0),
+        QStringLiteral("Nicht erreichbar: the server lets no one in without a token (HTTP 401)"));
+
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QTest::keyClick(tab->source, Qt::Key_Return);
+    const QString fallback =
+        QStringLiteral("Hinweis: speed source gps1 quiet for over 2 s; now gps2");
+    QTRY_VERIFY2_WITH_TIMEOUT(tab->status->text().contains(fallback),
+                              qPrintable(tab->status->text()), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->gps->text(), QStringLiteral("37,8 km/h"), 60000);
+    QVERIFY2(tab->status->text().contains(QStringLiteral("Geschwindigkeit gps2 (genutzt)")),
+             qPrintable(tab->status->text()));
+    tab->disconnectClick();
+    if (home.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", home);
+    }
+    QCOMPARE(server.authorizations,
+             (QList<QByteArray>{QByteArray(), QByteArrayLiteral("Bearer kept-token-9f2c")}));
+    QVERIFY(!tab->status->text().contains(QStringLiteral("kept-token")));
     QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
 }
 #endif
