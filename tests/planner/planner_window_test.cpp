@@ -162,6 +162,7 @@ class PlannerWindowTest : public QObject {
     void savesAskAndAddTheExtension();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void longListsKeepTheWindowNarrow();
 
   private:
     QPushButton* saveButton(const QString& which) const;
@@ -948,4 +949,30 @@ void PlannerWindowTest::failedSaveKeepsTheOldFile() {
 }
 
 QTEST_MAIN(PlannerWindowTest)
+// A pasted list of 3,000 pitches, in every field that takes a pitch: each
+// tab keeps the window as narrow as before, since every pixel of the
+// window's width costs a column of its backing store.
+void PlannerWindowTest::longListsKeepTheWindowNarrow() {
+    const int narrow = window->minimumSizeHint().width();
+    const int width = window->width();
+    QStringList items;
+    for (int i = 0; i < 3000; ++i) {
+        items << QString::number(10 + i % 20) + QStringLiteral(",5");
+    }
+    const QString list = items.join(QLatin1Char(';'));
+    window->solveTab->pitch->setText(list);
+    window->solveTab->gearRatio->setText(list);
+    window->tableTab->pitches->setText(list);
+    for (QWidget* tab : std::initializer_list<QWidget*>{window->runsTab, window->liveTab,
+                                                        window->chartTab, window->tableTab}) {
+        window->tabs->setCurrentWidget(tab);
+        QApplication::processEvents();
+        QVERIFY2(window->minimumSizeHint().width() < narrow * 3 / 2,
+                 qPrintable(QString::number(window->minimumSizeHint().width())));
+        QCOMPARE(window->width(), width);
+    }
+    QVERIFY(window->runsTab->setupLine->text().startsWith(QStringLiteral("Steigung 10,5;11,5;")));
+    QVERIFY(window->runsTab->setupLine->text().contains(QChar(0x2026)));
+}
+
 #include "planner_window_test.moc"
