@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QValueAxis>
 
 #include <sys/resource.h>
 
@@ -163,6 +164,7 @@ class PlannerWindowTest : public QObject {
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void longListsKeepTheWindowNarrow();
+    void bandKeystrokeDrawsWhatARedrawDraws();
 
   private:
     QPushButton* saveButton(const QString& which) const;
@@ -973,6 +975,59 @@ void PlannerWindowTest::longListsKeepTheWindowNarrow() {
     }
     QVERIFY(window->runsTab->setupLine->text().startsWith(QStringLiteral("Steigung 10,5;11,5;")));
     QVERIFY(window->runsTab->setupLine->text().contains(QChar(0x2026)));
+}
+
+namespace {
+
+// Every series' points and the axes' ranges, as the chart holds them.
+QStringList chartContents(const velkaro::planner::ChartTab& tab) {
+    QStringList contents;
+    QChart* chart = tab.chartView->chart();
+    const auto points = [&](const QXYSeries* series) {
+        QString line = series->name() + QLatin1Char(':');
+        for (const QPointF& point : series->points()) {
+            line += QStringLiteral(" %1/%2").arg(point.x(), 0, 'g', 17).arg(point.y(), 0, 'g', 17);
+        }
+        contents << line;
+    };
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+            points(area->upperSeries());
+            points(area->lowerSeries());
+        } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+            points(xy);
+        }
+    }
+    for (QAbstractAxis* axis : chart->axes()) {
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) {
+            contents << QStringLiteral("axis %1 %2 %3")
+                            .arg(value->min(), 0, 'g', 17)
+                            .arg(value->max(), 0, 'g', 17)
+                            .arg(value->tickCount());
+        }
+    }
+    return contents;
+}
+
+} // namespace
+
+// Typing in a band field moves the areas' points in place; the chart then
+// holds what a chart drawn anew for the same inputs holds, axes included.
+void PlannerWindowTest::bandKeystrokeDrawsWhatARedrawDraws() {
+    setTable(*window, QStringLiteral("19;21;23"), QStringLiteral("3000"), QStringLiteral("6000"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    window->tabs->setCurrentWidget(window->chartTab);
+    auto* chart = window->chartTab;
+    chart->bandFrom->setText(QStringLiteral("5"));
+    chart->bandTo->setText(QStringLiteral("15"));
+    for (const char* typed : {"1", "-40", "-4", "4", "45"}) {
+        chart->bandFrom->setText(QString::fromLatin1(typed));
+        const QChart* before = chart->chartView->chart();
+        const QStringList inPlace = chartContents(*chart);
+        QCOMPARE(chart->chartView->chart(), before);
+        chart->redraw();
+        QCOMPARE(inPlace, chartContents(*chart));
+    }
 }
 
 #include "planner_window_test.moc"
