@@ -55,6 +55,14 @@ QList<QPointF> columnPoints(const SpeedTable& table, std::size_t pitch,
     return points;
 }
 
+// The most pitches drawn as lines: a chart's cost grows with its lines (a
+// thousand take a second to draw), and far fewer can be told apart.
+constexpr std::size_t kChartPitches = 100;
+
+std::size_t drawnPitches(const SpeedTable& table) {
+    return std::min(table.pitches.size(), kChartPitches);
+}
+
 // Okabe and Ito's eight colours, told apart with the common colour
 // blindnesses, times four line styles: 32 pitches each drawn differently.
 const std::array<QColor, 8> kPalette = {
@@ -210,7 +218,7 @@ void ChartTab::redraw() {
     if (table_) {
         // The bands first, so the lines are drawn over them.
         bands = bandUsable ? addBand(*chart, *table_) : std::vector<QAreaSeries*>{};
-        for (std::size_t pitch = 0; pitch < table_->pitches.size(); ++pitch) {
+        for (std::size_t pitch = 0; pitch < drawnPitches(*table_); ++pitch) {
             auto* line = new QLineSeries;
             line->setName(text(t::kInches).arg(fromUtf8(table_->pitches[pitch])));
             line->replace(columnPoints(*table_, pitch, context_.format));
@@ -266,6 +274,10 @@ void ChartTab::fillLegend() {
             pen = line->pen();
         }
         legend->addItem(new QListWidgetItem(QIcon(legendSample(pen, marker)), series->name()));
+    }
+    if (table_ && drawnPitches(*table_) < table_->pitches.size()) {
+        legend->addItem(
+            text(t::kChartPitchesCut).arg(drawnPitches(*table_)).arg(table_->pitches.size()));
     }
 }
 
@@ -370,7 +382,7 @@ std::vector<QAreaSeries*> ChartTab::addBand(QChart& chart, const SpeedTable& tab
     if (!tables) {
         return bands;
     }
-    for (std::size_t pitch = 0; pitch < table.pitches.size(); ++pitch) {
+    for (std::size_t pitch = 0; pitch < drawnPitches(table); ++pitch) {
         auto* upper = new QLineSeries;
         auto* lower = new QLineSeries;
         upper->replace(columnPoints(*tables->first, pitch, context_.format));
@@ -396,7 +408,7 @@ void ChartTab::bandChanged() {
     }
     // Only the areas' points change: the lines, the markers, the legend and
     // the chart itself stay, which keeps a keystroke quick with many pitches.
-    if (stale_ || !table_ || bands_.size() != table_->pitches.size() || !bandFieldsUsable()) {
+    if (stale_ || !table_ || bands_.size() != drawnPitches(*table_) || !bandFieldsUsable()) {
         redraw();
         return;
     }

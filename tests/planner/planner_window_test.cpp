@@ -165,6 +165,7 @@ class PlannerWindowTest : public QObject {
     void failedSaveKeepsTheOldFile();
     void longListsKeepTheWindowNarrow();
     void bandKeystrokeDrawsWhatARedrawDraws();
+    void chartDrawsAHundredPitchesAndSaysSo();
 
   private:
     QPushButton* saveButton(const QString& which) const;
@@ -1028,6 +1029,29 @@ void PlannerWindowTest::bandKeystrokeDrawsWhatARedrawDraws() {
         chart->redraw();
         QCOMPARE(inPlace, chartContents(*chart));
     }
+}
+
+// A table of 150 pitches: the chart draws the first 100, bands too, and its
+// legend says so; the table keeps all 150.
+void PlannerWindowTest::chartDrawsAHundredPitchesAndSaysSo() {
+    setTable(*window, QStringLiteral("10:84,5:0,5"), QStringLiteral("4000"), QStringLiteral("5000"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    QCOMPARE(window->tableTab->speeds->model()->columnCount(), 150);
+    window->tabs->setCurrentWidget(window->chartTab);
+    window->chartTab->bandFrom->setText(QStringLiteral("5"));
+    window->chartTab->bandTo->setText(QStringLiteral("15"));
+    int lines = 0, areas = 0;
+    for (QAbstractSeries* series : window->chartTab->chartView->chart()->series()) {
+        lines += qobject_cast<QLineSeries*>(series) != nullptr;
+        areas += qobject_cast<QAreaSeries*>(series) != nullptr;
+    }
+    QCOMPARE(lines, 100);
+    QCOMPARE(areas, 100);
+    QListWidget* legend = window->chartTab->legend;
+    QCOMPARE(legend->count(), 101);
+    QCOMPARE(legend->item(99)->text(), QStringLiteral("59,5 Zoll"));
+    QCOMPARE(legend->item(100)->text(),
+             QStringLiteral("Das Diagramm zeichnet die ersten 100 von 150 Steigungen."));
 }
 
 #include "planner_window_test.moc"
