@@ -417,10 +417,16 @@ void ChartTab::bandChanged() {
         redraw();
         return;
     }
+    // An edge is laid out again only when its points move: a keystroke
+    // moves one of the two.
+    const auto move = [](QLineSeries* edge, const QList<QPointF>& points) {
+        if (edge->points() != points) {
+            edge->replace(points);
+        }
+    };
     for (std::size_t pitch = 0; pitch < bands_.size(); ++pitch) {
-        bands_[pitch]->upperSeries()->replace(columnPoints(*tables->first, pitch, context_.format));
-        bands_[pitch]->lowerSeries()->replace(
-            columnPoints(*tables->second, pitch, context_.format));
+        move(bands_[pitch]->upperSeries(), columnPoints(*tables->first, pitch, context_.format));
+        move(bands_[pitch]->lowerSeries(), columnPoints(*tables->second, pitch, context_.format));
     }
     fitAxes(*chartView->chart());
 }
