@@ -111,6 +111,44 @@ void BandKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BandKeystroke)->Unit(benchmark::kMillisecond);
+// Fixed counts, for counting instructions per keystroke from outside:
+// perf stat -e instructions:u on 21 keystrokes less that on 1.
+BENCHMARK(BandKeystroke)->Iterations(1);
+BENCHMARK(BandKeystroke)->Iterations(21);
+
+// One keystroke at the cell limit (10,000 cells), the table's tab shown:
+// 100 x 100, 10,000 pitches in one row, and 10,000 engine speeds in one column.
+void CellLimitKeystroke(benchmark::State& state) {
+    NoDialogs dialogs;
+    planner::PlannerWindow window(dialogs, NumberFormat{'.'});
+    window.resize(1000, 700);
+    window.show();
+    auto* tab = window.tableTab;
+    const auto pitches = state.range(0);
+    const auto rpms = 10000 / pitches;
+    tab->pitches->setText(QStringLiteral("1:%1:1").arg(pitches));
+    tab->rpmFrom->setText(QStringLiteral("1000"));
+    tab->rpmTo->setText(QString::number(1000 + rpms - 1));
+    tab->rpmStep->setText(QStringLiteral("1"));
+    if (state.range(1) != 0) {
+        window.tabs->setCurrentWidget(window.chartTab);
+    }
+    QApplication::processEvents();
+    bool odd = false;
+    for (auto _ : state) {
+        tab->slip->setText(odd ? QStringLiteral("10") : QStringLiteral("12"));
+        odd = !odd;
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(CellLimitKeystroke)
+    ->Args({100, 0})
+    ->Args({10000, 0})
+    ->Args({1, 0})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,15 +10,17 @@ namespace velkaro {
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
-         start = end + 1) {
-        items.push_back(text.substr(start, end - start));
+// The parts of a range item between its colons.
+std::vector<std::string> colonParts(std::string_view item) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = item.find(':', start);
+        parts.emplace_back(item.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            return parts;
+        }
+        start = end + 1;
     }
-    items.push_back(text.substr(start));
-    return items;
 }
 
 } // namespace
@@ -34,49 +36,45 @@ char tableListSeparator(const NumberFormat& format) {
 
 TableAxis::TableAxis(TableAxisKind kind, const std::vector<std::string>& values,
                      const NumberFormat& format)
-    : kind_(kind), format_(format) {
-    std::vector<std::string> texts;
-    for (const auto& value : values) {
-        for (auto& text : split(value, tableListSeparator(format))) {
-            texts.push_back(std::move(text));
-        }
+    : kind_(kind), format_(format), lists_(values) {
+    if (lists_.empty()) {
+        lists_.emplace_back("0"); // the fresh window's field
     }
-    if (values.empty()) {
-        texts.push_back("0"); // the fresh window's field
+    // Every item read once here, to check the ranges and count the values.
+    forEachItem([&](std::string_view item) {
+        const std::optional<Range> range = rangeOf(item);
+        count_ += range ? range->count : 1;
+    });
+}
+
+std::optional<TableAxis::Range> TableAxis::rangeOf(std::string_view item) const {
+    if (item.find(':') == std::string_view::npos) {
+        return std::nullopt;
     }
-    for (auto& text : texts) {
-        const auto parts = split(text, ':');
-        if (parts.size() == 1) {
-            items_.emplace_back(std::move(text));
-            count_ += 1;
-            continue;
-        }
-        const auto refuse = [&](TableGridProblem problem) {
-            return TableGridError(kind, text, problem);
-        };
-        if (parts.size() != 3) {
-            throw refuse(TableGridProblem::rangeNotThreeParts);
-        }
-        double from = 0, to = 0, step = 0;
-        try {
-            from = StrToFloat(parts[0], format);
-            to = StrToFloat(parts[1], format);
-            step = StrToFloat(parts[2], format);
-        } catch (const EConvertError&) {
-            throw refuse(TableGridProblem::rangeNotNumbers);
-        }
-        if (!(step > 0)) {
-            throw refuse(TableGridProblem::stepNotAboveZero);
-        }
-        if (from > to) {
-            throw refuse(TableGridProblem::fromAboveTo);
-        }
-        // The tolerance keeps a TO that the steps reach up to rounding, as in
-        // 0.7:1:0.1.
-        const double count = std::floor((to - from) / step + 1e-9) + 1;
-        items_.emplace_back(Range{from, step, count});
-        count_ += count;
+    const auto refuse = [&](TableGridProblem problem) {
+        return TableGridError(kind_, std::string(item), problem);
+    };
+    const auto parts = colonParts(item);
+    if (parts.size() != 3) {
+        throw refuse(TableGridProblem::rangeNotThreeParts);
     }
+    double from = 0, to = 0, step = 0;
+    try {
+        from = StrToFloat(parts[0], format_);
+        to = StrToFloat(parts[1], format_);
+        step = StrToFloat(parts[2], format_);
+    } catch (const EConvertError&) {
+        throw refuse(TableGridProblem::rangeNotNumbers);
+    }
+    if (!(step > 0)) {
+        throw refuse(TableGridProblem::stepNotAboveZero);
+    }
+    if (from > to) {
+        throw refuse(TableGridProblem::fromAboveTo);
+    }
+    // The tolerance keeps a TO that the steps reach up to rounding, as in
+    // 0.7:1:0.1.
+    return Range{from, step, std::floor((to - from) / step + 1e-9) + 1};
 }
 
 std::string TableAxis::rangeValue(const Range& range, double i) const {
@@ -85,21 +83,22 @@ std::string TableAxis::rangeValue(const Range& range, double i) const {
 
 std::string TableAxis::at(std::size_t index) const {
     auto remaining = static_cast<double>(index);
-    for (const Item& item : items_) {
-        if (const auto* text = std::get_if<std::string>(&item)) {
-            if (remaining == 0) {
-                return *text;
-            }
-            remaining -= 1;
-            continue;
+    std::optional<std::string> found;
+    forEachItem([&](std::string_view item) {
+        if (found) {
+            return;
         }
-        const Range& range = std::get<Range>(item);
-        if (remaining < range.count) {
-            return rangeValue(range, remaining);
+        const std::optional<Range> range = rangeOf(item);
+        const double count = range ? range->count : 1;
+        if (remaining < count) {
+            found = range ? rangeValue(*range, remaining) : std::string(item);
         }
-        remaining -= range.count;
+        remaining -= count;
+    });
+    if (!found) {
+        throw std::out_of_range("TableAxis::at");
     }
-    throw std::out_of_range("TableAxis::at");
+    return *found;
 }
 
 double TableGrid::cellCount() const {

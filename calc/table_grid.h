@@ -4,9 +4,10 @@
 #include "platform/numtext.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 namespace velkaro {
@@ -36,7 +37,9 @@ struct TableGridError : std::runtime_error {
 // One axis: items, each an entry field's text (used as it is, number or not)
 // or a range FROM:TO:STEP, which stands for FROM, FROM+STEP, ... up to TO
 // (a TO that the steps reach up to rounding counts, as in 0.7:1:0.1). The
-// items are walked as they are needed: a range is never expanded into a list.
+// lists are kept as given and read item by item as the values are needed:
+// nothing is held per item or per value, so an axis costs the size of its
+// text, and a grid refused for its size costs no more than that.
 //   values {"4000:5000:500,5600"}, separator '.' -> 4000, 4500, 5000, 5600
 //   values {"0.7:1:0.1"}                         -> 0.7, 0.8, 0.9, 1
 //   values {}                                    -> 0 (a fresh window's field)
@@ -54,20 +57,24 @@ class TableAxis {
     // Calls visit(text) for each value in order, a range's values as
     // FloatToStr writes them.
     template <class Visit> void forEach(Visit&& visit) const;
-    // The value at `index` (below count()), without walking the ones before.
+    // The value at `index` (below count()), without making the ones before.
     std::string at(std::size_t index) const;
 
   private:
     struct Range {
         double from, step, count;
     };
-    using Item = std::variant<std::string, Range>;
 
+    // Calls visit(item) for each item of the lists, in order.
+    template <class Visit> void forEachItem(Visit&& visit) const;
+    // The range an item stands for, or nothing for a single value. Throws
+    // TableGridError for a malformed range.
+    std::optional<Range> rangeOf(std::string_view item) const;
     std::string rangeValue(const Range& range, double i) const;
 
     TableAxisKind kind_;
     NumberFormat format_;
-    std::vector<Item> items_; // as given: one entry per item, not per value
+    std::vector<std::string> lists_; // as given
     double count_ = 0;
 };
 
@@ -97,17 +104,32 @@ struct TableGrid {
 TableGrid makeTableGrid(const TableGridInput& input, std::size_t maxCells,
                         const NumberFormat& format);
 
-template <class Visit> void TableAxis::forEach(Visit&& visit) const {
-    for (const Item& item : items_) {
-        if (const auto* text = std::get_if<std::string>(&item)) {
-            visit(*text);
-            continue;
-        }
-        const Range& range = std::get<Range>(item);
-        for (double i = 0; i < range.count; ++i) {
-            visit(rangeValue(range, i));
+template <class Visit> void TableAxis::forEachItem(Visit&& visit) const {
+    const char separator = tableListSeparator(format_);
+    for (const std::string& list : lists_) {
+        const std::string_view text = list;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = text.find(separator, start);
+            visit(text.substr(start, end == std::string_view::npos ? end : end - start));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            start = end + 1;
         }
     }
+}
+
+template <class Visit> void TableAxis::forEach(Visit&& visit) const {
+    forEachItem([&](std::string_view item) {
+        const std::optional<Range> range = rangeOf(item);
+        if (!range) {
+            visit(std::string(item));
+            return;
+        }
+        for (double i = 0; i < range->count; ++i) {
+            visit(rangeValue(*range, i));
+        }
+    });
 }
 
 } // namespace velkaro

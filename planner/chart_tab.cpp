@@ -55,6 +55,14 @@ QList<QPointF> columnPoints(const SpeedTable& table, std::size_t pitch,
     return points;
 }
 
+// The most pitches drawn as lines: a chart's cost grows with its lines (a
+// thousand take a second to draw), and far fewer can be told apart.
+constexpr std::size_t kChartPitches = 100;
+
+std::size_t drawnPitches(const SpeedTable& table) {
+    return std::min(table.pitches.size(), kChartPitches);
+}
+
 // Okabe and Ito's eight colours, told apart with the common colour
 // blindnesses, times four line styles: 32 pitches each drawn differently.
 const std::array<QColor, 8> kPalette = {
@@ -144,7 +152,7 @@ ChartTab::ChartTab(const Context& context, QWidget* parent) : QWidget(parent), c
     buttons->addStretch();
     layout->addLayout(buttons, 2, 0, 1, 6);
     for (QLineEdit* edit : {bandFrom, bandTo}) {
-        onSignal(context_, edit, &QLineEdit::textChanged, [this] { redraw(); });
+        onSignal(context_, edit, &QLineEdit::textChanged, [this] { bandChanged(); });
     }
     onSignal(context_, savePng, &QPushButton::clicked, [this] { savePngClick(); });
     onSignal(context_, exportPdf, &QPushButton::clicked, [this] { exportPdfClick(); });
@@ -165,6 +173,7 @@ void ChartTab::show(const TableInputs& inputs, const std::optional<SpeedTable>& 
     inputs_ = inputs;
     table_ = table;
     markers_ = markers;
+    bandCache_ = {};
     // A chart nobody sees is drawn when its tab is opened, which keeps
     // typing in the table's fields quick.
     if (isVisible()) {
@@ -205,11 +214,11 @@ void ChartTab::redraw() {
                          });
     };
     const bool bandUsable = bandFieldsUsable();
+    std::vector<QAreaSeries*> bands;
     if (table_) {
         // The bands first, so the lines are drawn over them.
-        const std::vector<QAreaSeries*> bands =
-            bandUsable ? addBand(*chart, *table_) : std::vector<QAreaSeries*>{};
-        for (std::size_t pitch = 0; pitch < table_->pitches.size(); ++pitch) {
+        bands = bandUsable ? addBand(*chart, *table_) : std::vector<QAreaSeries*>{};
+        for (std::size_t pitch = 0; pitch < drawnPitches(*table_); ++pitch) {
             auto* line = new QLineSeries;
             line->setName(text(t::kInches).arg(fromUtf8(table_->pitches[pitch])));
             line->replace(columnPoints(*table_, pitch, context_.format));
@@ -246,6 +255,7 @@ void ChartTab::redraw() {
     }
     QChart* old = chartView->chart();
     chartView->setChart(chart);
+    bands_ = std::move(bands);
     delete old;
     fillLegend();
 }
@@ -264,6 +274,10 @@ void ChartTab::fillLegend() {
             pen = line->pen();
         }
         legend->addItem(new QListWidgetItem(QIcon(legendSample(pen, marker)), series->name()));
+    }
+    if (table_ && drawnPitches(*table_) < table_->pitches.size()) {
+        legend->addItem(
+            text(t::kChartPitchesCut).arg(drawnPitches(*table_)).arg(table_->pitches.size()));
     }
 }
 
@@ -337,25 +351,42 @@ bool ChartTab::bandFieldsUsable() {
     return shown != FieldMark::fault;
 }
 
+std::optional<std::pair<const SpeedTable*, const SpeedTable*>> ChartTab::bandTables() {
+    if (bandFrom->text().trimmed().isEmpty() || bandTo->text().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const std::array<std::string, 2> slips = {toUtf8(bandFrom->text()), toUtf8(bandTo->text())};
+    for (std::size_t i = 0; i < slips.size(); ++i) {
+        BandTable& kept = bandCache_[i];
+        if (kept.table && kept.slip == slips[i]) {
+            continue;
+        }
+        TableInputs inputs = inputs_;
+        inputs.slip = slips[i];
+        auto table = computeTable(inputs, context_.format);
+        kept.slip = slips[i];
+        kept.table.reset();
+        if (auto* computed = std::get_if<SpeedTable>(&table)) {
+            kept.table = std::move(*computed);
+        }
+    }
+    if (!bandCache_[0].table || !bandCache_[1].table) {
+        return std::nullopt;
+    }
+    return std::pair{&*bandCache_[0].table, &*bandCache_[1].table};
+}
+
 std::vector<QAreaSeries*> ChartTab::addBand(QChart& chart, const SpeedTable& table) {
     std::vector<QAreaSeries*> bands;
-    if (bandFrom->text().trimmed().isEmpty() || bandTo->text().trimmed().isEmpty()) {
+    const auto tables = bandTables();
+    if (!tables) {
         return bands;
     }
-    TableInputs low = inputs_, high = inputs_;
-    low.slip = toUtf8(bandFrom->text());
-    high.slip = toUtf8(bandTo->text());
-    const auto lowTable = computeTable(low, context_.format);
-    const auto highTable = computeTable(high, context_.format);
-    if (!std::holds_alternative<SpeedTable>(lowTable) ||
-        !std::holds_alternative<SpeedTable>(highTable)) {
-        return bands;
-    }
-    for (std::size_t pitch = 0; pitch < table.pitches.size(); ++pitch) {
+    for (std::size_t pitch = 0; pitch < drawnPitches(table); ++pitch) {
         auto* upper = new QLineSeries;
         auto* lower = new QLineSeries;
-        upper->replace(columnPoints(std::get<SpeedTable>(lowTable), pitch, context_.format));
-        lower->replace(columnPoints(std::get<SpeedTable>(highTable), pitch, context_.format));
+        upper->replace(columnPoints(*tables->first, pitch, context_.format));
+        lower->replace(columnPoints(*tables->second, pitch, context_.format));
         auto* band = new QAreaSeries(upper, lower);
         upper->setParent(band);
         lower->setParent(band);
@@ -368,6 +399,86 @@ std::vector<QAreaSeries*> ChartTab::addBand(QChart& chart, const SpeedTable& tab
         bands.push_back(band);
     }
     return bands;
+}
+
+void ChartTab::bandChanged() {
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    // Only the areas' points change: the lines, the markers, the legend and
+    // the chart itself stay, which keeps a keystroke quick with many pitches.
+    if (stale_ || !table_ || bands_.size() != drawnPitches(*table_) || !bandFieldsUsable()) {
+        redraw();
+        return;
+    }
+    const auto tables = bandTables();
+    if (!tables) {
+        redraw();
+        return;
+    }
+    // An edge is laid out again only when its points move: a keystroke
+    // moves one of the two.
+    const auto move = [](QLineSeries* edge, const QList<QPointF>& points) {
+        if (edge->points() != points) {
+            edge->replace(points);
+        }
+    };
+    for (std::size_t pitch = 0; pitch < bands_.size(); ++pitch) {
+        move(bands_[pitch]->upperSeries(), columnPoints(*tables->first, pitch, context_.format));
+        move(bands_[pitch]->lowerSeries(), columnPoints(*tables->second, pitch, context_.format));
+    }
+    fitAxes(*chartView->chart());
+}
+
+void ChartTab::fitAxes(QChart& chart) {
+    const auto horizontal = chart.axes(Qt::Horizontal);
+    const auto vertical = chart.axes(Qt::Vertical);
+    auto* x = horizontal.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(horizontal.front());
+    auto* y = vertical.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(vertical.front());
+    if (!x || !y) {
+        return;
+    }
+    bool any = false;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    const auto take = [&](const QXYSeries* series) {
+        for (const QPointF& point : series->points()) {
+            if (!any) {
+                minX = maxX = point.x();
+                minY = maxY = point.y();
+                any = true;
+            }
+            minX = std::min(minX, point.x());
+            maxX = std::max(maxX, point.x());
+            minY = std::min(minY, point.y());
+            maxY = std::max(maxY, point.y());
+        }
+    };
+    for (QAbstractSeries* series : chart.series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+            take(area->upperSeries());
+            if (area->lowerSeries()) {
+                take(area->lowerSeries());
+            }
+        } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+            take(xy);
+        }
+    }
+    if (!any) {
+        return;
+    }
+    if (x->min() != minX || x->max() != maxX) {
+        x->setRange(minX, maxX);
+    }
+    // The nice range worked out on a fresh axis of no chart, as
+    // createDefaultAxes() makes it, where a change costs nothing.
+    QValueAxis nice;
+    nice.setRange(minY, maxY);
+    nice.applyNiceNumbers();
+    if (y->min() != nice.min() || y->max() != nice.max() || y->tickCount() != nice.tickCount()) {
+        y->setTickCount(nice.tickCount());
+        y->setRange(nice.min(), nice.max());
+    }
 }
 
 void ChartTab::addMarkers(QChart& chart) {

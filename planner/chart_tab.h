@@ -8,7 +8,10 @@
 
 #include <QWidget>
 
+#include <array>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QAreaSeries;
@@ -45,7 +48,10 @@ class ChartTab final : public QWidget {
     // The live session's points, faded with their age, and its steady runs
     // as markers, over the lines.
     void showLive(const std::vector<LivePoint>& points, const std::vector<RunMarker>& runs);
-    void redraw(); // with what show() got last, after a band change
+    void redraw(); // with what show() got last
+    // After a keystroke in a band field: the band's areas take their new
+    // points in place when the chart has them already, else redraw().
+    void bandChanged();
 
     void savePngClick();
     void exportPdfClick();
@@ -60,8 +66,15 @@ class ChartTab final : public QWidget {
     void paintExport(QPainter& painter, const QRect& area) const;
     // Marks the band's fields; false when one of them is refused.
     bool bandFieldsUsable();
+    // The tables at the band's two slips, if both fields hold one. A
+    // keystroke changes one field, so the other's table is kept.
+    std::optional<std::pair<const SpeedTable*, const SpeedTable*>> bandTables();
     // One area per pitch between the speeds at the band's two slips.
     std::vector<QAreaSeries*> addBand(QChart& chart, const SpeedTable& table);
+    // The axes' ranges over every series' points, as createDefaultAxes()
+    // and applyNiceNumbers() set them; an axis is only touched when its
+    // range changes, since each change lays out every series again.
+    void fitAxes(QChart& chart);
     void addMarkers(QChart& chart);
     void addLive(QChart& chart);
 
@@ -72,6 +85,12 @@ class ChartTab final : public QWidget {
     std::vector<LivePoint> livePoints_;
     std::vector<RunMarker> liveRuns_;
     bool stale_ = true;
+    std::vector<QAreaSeries*> bands_; // of the chart shown, one per pitch
+    struct BandTable {
+        std::string slip;
+        std::optional<SpeedTable> table;
+    };
+    std::array<BandTable, 2> bandCache_; // of inputs_, for the band's two slips
 };
 
 } // namespace velkaro::planner

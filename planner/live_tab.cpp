@@ -242,9 +242,7 @@ void LiveTab::showFound(const live::FoundServices& found) {
 
 void LiveTab::recompute() {
     const RunSetup setup = setup_();
-    setupLine->setText(text(t::kRunsSetup)
-                           .arg(fromUtf8(setup.pitch), fromUtf8(setup.gearRatio),
-                                setup.cupped ? text(t::kWithCup) : text(t::kNoCup)));
+    showSetup(setupLine, setup);
 }
 
 // Pitch and gear ratio of "Lösen"; live data has no defaults for them.

@@ -87,11 +87,27 @@ void RunsTab::setInputs(const std::vector<RunInputs>& given) {
     recompute();
 }
 
+namespace {
+
+// At most this many characters of a typed value in a line of text.
+constexpr qsizetype kShownValueLength = 24;
+
+QString shortened(const QString& value) {
+    return value.size() <= kShownValueLength ? value
+                                             : value.left(kShownValueLength - 1) + QChar(0x2026);
+}
+
+} // namespace
+
+void showSetup(QLabel* line, const RunSetup& setup) {
+    line->setText(text(t::kRunsSetup)
+                      .arg(shortened(fromUtf8(setup.pitch)), shortened(fromUtf8(setup.gearRatio)),
+                           setup.cupped ? text(t::kWithCup) : text(t::kNoCup)));
+}
+
 void RunsTab::recompute() {
     const RunSetup setup = setup_();
-    setupLine->setText(text(t::kRunsSetup)
-                           .arg(fromUtf8(setup.pitch), fromUtf8(setup.gearRatio),
-                                setup.cupped ? text(t::kWithCup) : text(t::kNoCup)));
+    showSetup(setupLine, setup);
     const auto given = inputs();
     writing_ = true;
     QString firstReason;

@@ -21,6 +21,13 @@ struct RunMarker {
     QString label;
 };
 
+// The line naming the setup from "Lösen" that runs are computed with. A
+// value longer than a field's width is shortened with "…" (the whole value
+// stays in its field there), so that a pasted list never widens the window:
+// each pixel of a window's width costs a column of its backing store.
+//   {"21", "2", false}  -> "Steigung 21 Zoll, Untersetzung 2, ohne Cup (aus „Lösen“)"
+void showSetup(QLabel* line, const RunSetup& setup);
+
 // "Messfahrten": the runs of the setup in "Lösen", each with its computed
 // mean and slips; saved to and opened from a CSV file.
 class RunsTab final : public QWidget {

@@ -118,6 +118,8 @@ inline const char* const kMeasured = QT_TRANSLATE_NOOP("Planner", "Messfahrten")
 inline const char* const kSavePng = QT_TRANSLATE_NOOP("Planner", "Als PNG speichern…");
 inline const char* const kChart = QT_TRANSLATE_NOOP("Planner", "Diagramm");
 inline const char* const kLegend = QT_TRANSLATE_NOOP("Planner", "Legende");
+inline const char* const kChartPitchesCut =
+    QT_TRANSLATE_NOOP("Planner", "Das Diagramm zeichnet die ersten %1 von %2 Steigungen.");
 inline const char* const kChartTitle =
     QT_TRANSLATE_NOOP("Planner", "Steigung %1 Zoll, Untersetzung %2, Schlupf %3 %, %4, in %5 – %6");
 inline const char* const kHoverPoint = QT_TRANSLATE_NOOP("Planner", "%1 U/min: %2 %3");

@@ -696,6 +696,10 @@
         <translation>Legend</translation>
     </message>
     <message>
+        <source>Das Diagramm zeichnet die ersten %1 von %2 Steigungen.</source>
+        <translation>The chart draws the first %1 of %2 pitches.</translation>
+    </message>
+    <message>
         <source>Steigung %1 Zoll, Untersetzung %2, Schlupf %3 %, %4, in %5 – %6</source>
         <translation>Pitch %1 in, gear ratio %2, slip %3 %, %4, in %5 – %6</translation>
     </message>

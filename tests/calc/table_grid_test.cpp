@@ -3,8 +3,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every byte this test program allocates is counted, so that a test can
+// hold the memory of a call to a bound. (GCC takes the replaced operator
+// delete's free() for a mismatch with the operator new that it inlines.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<std::size_t> allocatedBytes{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocatedBytes += size;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace velkaro {
 namespace {
@@ -93,6 +120,28 @@ TEST(MakeTableGrid, ChecksAxesInOrderThenTheCellLimit) {
     } catch (const TableGridError& refused) {
         EXPECT_EQ(refused.axis, TableAxisKind::slip) << "slips before pitches";
     }
+}
+
+// A list of 3,000 pitches (about 15 KB of text) in a grid refused for its
+// size costs a few copies of its text, nothing per item: the lists are read
+// item by item, never split into a list of values.
+TEST(MakeTableGrid, RefusedGridCostsNoMoreThanItsText) {
+    std::string pitches;
+    for (int i = 0; i < 3000; ++i) {
+        pitches += (i == 0 ? "" : ",") + std::to_string(10 + i % 20) + ".5";
+    }
+    TableGridInput input;
+    input.pitches = {pitches};
+    input.engineRpms = {"3000:6000:500"}; // 7 rows: 21,000 cells
+    const std::size_t before = allocatedBytes;
+    try {
+        makeTableGrid(input, kDefaultMaxTableCells, kPoint);
+        ADD_FAILURE() << "21,000 cells";
+    } catch (const TableGridError& refused) {
+        EXPECT_EQ(refused.problem, TableGridProblem::tooManyCells);
+        EXPECT_EQ(refused.cells, 21000.0);
+    }
+    EXPECT_LT(allocatedBytes - before, 3 * pitches.size());
 }
 
 } // namespace

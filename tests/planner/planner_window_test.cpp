@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QValueAxis>
 
 #include <sys/resource.h>
 
@@ -162,6 +163,9 @@ class PlannerWindowTest : public QObject {
     void savesAskAndAddTheExtension();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void longListsKeepTheWindowNarrow();
+    void bandKeystrokeDrawsWhatARedrawDraws();
+    void chartDrawsAHundredPitchesAndSaysSo();
 
   private:
     QPushButton* saveButton(const QString& which) const;
@@ -948,4 +952,106 @@ void PlannerWindowTest::failedSaveKeepsTheOldFile() {
 }
 
 QTEST_MAIN(PlannerWindowTest)
+// A pasted list of 3,000 pitches, in every field that takes a pitch: each
+// tab keeps the window as narrow as before, since every pixel of the
+// window's width costs a column of its backing store.
+void PlannerWindowTest::longListsKeepTheWindowNarrow() {
+    const int narrow = window->minimumSizeHint().width();
+    const int width = window->width();
+    QStringList items;
+    for (int i = 0; i < 3000; ++i) {
+        items << QString::number(10 + i % 20) + QStringLiteral(",5");
+    }
+    const QString list = items.join(QLatin1Char(';'));
+    window->solveTab->pitch->setText(list);
+    window->solveTab->gearRatio->setText(list);
+    window->tableTab->pitches->setText(list);
+    for (QWidget* tab : std::initializer_list<QWidget*>{window->runsTab, window->liveTab,
+                                                        window->chartTab, window->tableTab}) {
+        window->tabs->setCurrentWidget(tab);
+        QApplication::processEvents();
+        QVERIFY2(window->minimumSizeHint().width() < narrow * 3 / 2,
+                 qPrintable(QString::number(window->minimumSizeHint().width())));
+        QCOMPARE(window->width(), width);
+    }
+    QVERIFY(window->runsTab->setupLine->text().startsWith(QStringLiteral("Steigung 10,5;11,5;")));
+    QVERIFY(window->runsTab->setupLine->text().contains(QChar(0x2026)));
+}
+
+namespace {
+
+// Every series' points and the axes' ranges, as the chart holds them.
+QStringList chartContents(const velkaro::planner::ChartTab& tab) {
+    QStringList contents;
+    QChart* chart = tab.chartView->chart();
+    const auto points = [&](const QXYSeries* series) {
+        QString line = series->name() + QLatin1Char(':');
+        for (const QPointF& point : series->points()) {
+            line += QStringLiteral(" %1/%2").arg(point.x(), 0, 'g', 17).arg(point.y(), 0, 'g', 17);
+        }
+        contents << line;
+    };
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+            points(area->upperSeries());
+            points(area->lowerSeries());
+        } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+            points(xy);
+        }
+    }
+    for (QAbstractAxis* axis : chart->axes()) {
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) {
+            contents << QStringLiteral("axis %1 %2 %3")
+                            .arg(value->min(), 0, 'g', 17)
+                            .arg(value->max(), 0, 'g', 17)
+                            .arg(value->tickCount());
+        }
+    }
+    return contents;
+}
+
+} // namespace
+
+// Typing in a band field moves the areas' points in place; the chart then
+// holds what a chart drawn anew for the same inputs holds, axes included.
+void PlannerWindowTest::bandKeystrokeDrawsWhatARedrawDraws() {
+    setTable(*window, QStringLiteral("19;21;23"), QStringLiteral("3000"), QStringLiteral("6000"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    window->tabs->setCurrentWidget(window->chartTab);
+    auto* chart = window->chartTab;
+    chart->bandFrom->setText(QStringLiteral("5"));
+    chart->bandTo->setText(QStringLiteral("15"));
+    for (const char* typed : {"1", "-40", "-4", "4", "45"}) {
+        chart->bandFrom->setText(QString::fromLatin1(typed));
+        const QChart* before = chart->chartView->chart();
+        const QStringList inPlace = chartContents(*chart);
+        QCOMPARE(chart->chartView->chart(), before);
+        chart->redraw();
+        QCOMPARE(inPlace, chartContents(*chart));
+    }
+}
+
+// A table of 150 pitches: the chart draws the first 100, bands too, and its
+// legend says so; the table keeps all 150.
+void PlannerWindowTest::chartDrawsAHundredPitchesAndSaysSo() {
+    setTable(*window, QStringLiteral("10:84,5:0,5"), QStringLiteral("4000"), QStringLiteral("5000"),
+             QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
+    QCOMPARE(window->tableTab->speeds->model()->columnCount(), 150);
+    window->tabs->setCurrentWidget(window->chartTab);
+    window->chartTab->bandFrom->setText(QStringLiteral("5"));
+    window->chartTab->bandTo->setText(QStringLiteral("15"));
+    int lines = 0, areas = 0;
+    for (QAbstractSeries* series : window->chartTab->chartView->chart()->series()) {
+        lines += qobject_cast<QLineSeries*>(series) != nullptr;
+        areas += qobject_cast<QAreaSeries*>(series) != nullptr;
+    }
+    QCOMPARE(lines, 100);
+    QCOMPARE(areas, 100);
+    QListWidget* legend = window->chartTab->legend;
+    QCOMPARE(legend->count(), 101);
+    QCOMPARE(legend->item(99)->text(), QStringLiteral("59,5 Zoll"));
+    QCOMPARE(legend->item(100)->text(),
+             QStringLiteral("Das Diagramm zeichnet die ersten 100 von 150 Steigungen."));
+}
+
 #include "planner_window_test.moc"
