@@ -457,8 +457,9 @@ void LiveTabTest::foundSourcesAreListedByTheRule() {
 void LiveTabTest::autoConnectsToTheFirstFound_data() {
     QTest::addColumn<FoundServices>("found");
     QTest::addColumn<QString>("state");
+    // Connected to the first, which nothing serves: retried as any source is.
     QTest::newRow("two") << twoFound()
-                         << "Nicht erreichbar: Connection refused"; // connected to the first
+                         << "Verbindung: cannot connect yet (Connection refused); trying again in ";
     QTest::newRow("none") << FoundServices{}
                           << "Keine Quelle im lokalen Netz gefunden (Signal K, NMEA 0183 über "
                              "TCP)";
@@ -475,8 +476,17 @@ void LiveTabTest::autoConnectsToTheFirstFound() {
     tab->findSources = [found] { return found; };
     tab->source->setText(QStringLiteral("auto"));
     QTest::mouseClick(tab->connectButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(tab->status->text().section(QLatin1Char('\n'), 0, 0), state, 30000);
-    QVERIFY(!tab->running());
+    if (state.startsWith(QStringLiteral("Verbindung:"))) {
+        QTRY_VERIFY2_WITH_TIMEOUT(tab->status->text().startsWith(state),
+                                  qPrintable(tab->status->text()), 30000);
+        QCOMPARE(tab->source->text(), QStringLiteral("ws://127.0.0.1:1"));
+        tab->disconnectClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->running(), 30000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(tab->status->text().section(QLatin1Char('\n'), 0, 0), state,
+                                  30000);
+        QVERIFY(!tab->running());
+    }
     QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
 }
 
