@@ -33,4 +33,11 @@ fi
 VELKARO_WASM_TESTS=ON scripts/build-wasm.sh \
   -DVELKARO_REFERENCE_CLI="$PWD/build-wasm-native/cli/velkaro-cli"
 cd build-wasm
-VELKARO_DIFF_VECTORS="$PWD/../$answers" ctest --output-on-failure -j"$(nproc)" --timeout 900
+# Not run under node, and why: the data file's POSIX save cases (modes,
+# owners, links, folders that take no new file: node's file system layer
+# answers those otherwise; the save and load itself is in the comparison with
+# the native program), and a folder as the replay's input (node reads a
+# folder as an empty stream, as Windows cannot open it: velkaro-cli.js says
+# "cannot open" too).
+VELKARO_DIFF_VECTORS="$PWD/../$answers" ctest --output-on-failure -j"$(nproc)" --timeout 900 \
+  -E '^PmdFile\.|ReplayFiles\.AFolderAsInputIsMalformed'
