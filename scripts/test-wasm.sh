@@ -36,8 +36,8 @@ cd build-wasm
 # Not run under node, and why: the data file's POSIX save cases (modes,
 # owners, links, folders that take no new file: node's file system layer
 # answers those otherwise; the save and load itself is in the comparison with
-# the native program), and a folder as the replay's input (node reads a
-# folder as an empty stream, as Windows cannot open it: velkaro-cli.js says
-# "cannot open" too).
+# the native program), and the replay test that reads a folder through a
+# stream of its own (libc++ takes the failed read for the end; velkaro-cli
+# checks for a folder, see cli_test).
 VELKARO_DIFF_VECTORS="$PWD/../$answers" ctest --output-on-failure -j"$(nproc)" --timeout 900 \
   -E '^PmdFile\.|ReplayFiles\.AFolderAsInputIsMalformed'

@@ -733,6 +733,17 @@ TEST(Options, ABuildWithoutTheNetworkRefusesNetworkSources) {
 }
 #endif
 
+#ifndef _WIN32
+// A folder named as the replay's input: exit 2, whichever standard library
+// reads it (Windows opens no folder as a stream and says so).
+TEST(Options, AFolderAsTheReplayFileCannotBeRead) {
+    const Outcome run = cli({"replay", ::testing::TempDir()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velkaro-cli replay: the input cannot be read\n");
+}
+#endif
+
 TEST(Help, NoCommandIsAMistakeWithTheUsageOnStandardError) {
     std::istringstream in;
     std::ostringstream out, err;
