@@ -65,7 +65,7 @@ PY
 
 gmp_version=$(source_version libgmp-dev)
 mpfr_version=$(source_version libmpfr-dev)
-emcc_version=$(emcc --version | head -n1)
+emcc_version=$(emcc --version | sed -n 1p) # sed reads it all: no broken pipe
 key=$(printf '%s\n' "gmp $gmp_version" "mpfr $mpfr_version" "$emcc_version" \
   "gmp ${gmp_configure[*]}" "mpfr ${mpfr_configure[*]}" | sha256sum | cut -c1-16)
 prefix="$cache_root/$key/prefix"
