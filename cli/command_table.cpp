@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace velkaro {
@@ -28,6 +29,12 @@ int runReplayCommand(const Arguments& args, const NumberFormat& format, std::ist
         err << "velkaro-cli replay: cannot open " << printable(args.positional[0]) << ": "
             << std::strerror(error) << "\n";
         return 2;
+    }
+    // A folder opens as a stream, and reading it fails; but a standard
+    // library may take that failure for the end of the input (libc++ does).
+    std::error_code error;
+    if (std::filesystem::is_directory(pathFromUtf8(args.positional[0]), error)) {
+        file.setstate(std::ios::badbit);
     }
     return runReplay(file, out, err, format);
 }

@@ -89,17 +89,22 @@ TEST(FpStep, StoresEachStepRoundedFromExtended) {
     EXPECT_EQ(step.store(Extended(1.0) / Extended(3.0)), 1.0 / 3.0);
 }
 
+// As below: WebAssembly has no environment to leave as it was.
 TEST(FpStep, LeavesTheEnvironmentAsItWas) {
+#ifdef FE_INEXACT
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_UPWARD);
+#endif
     {
         FpStep step;
         EXPECT_EQ(step.store(Extended(1.0) / Extended(3.0)), 1.0 / 3.0 - 0.0) << "nearest inside";
         EXPECT_THROW(step.store(Extended(1.0) / Extended(0.0)), EZeroDivide);
     }
+#ifdef FE_INEXACT
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
     std::fesetround(FE_TONEAREST);
+#endif
 }
 
 TEST(RoundTo2Decimals, TiesGoToEvenAndDecimalsByTheirDouble) {
@@ -264,10 +269,14 @@ TEST(Extended, ParsesWithoutTheProcessLocale) {
     EXPECT_EQ(parsed, Extended::fromBits(0x3FFF, 0xED0E5604189374BC));
 }
 
+// WebAssembly has no floating-point flags and rounds to nearest only: there
+// the caller has no environment to keep, and the steps are checked alone.
 TEST(FpCommand, StepsFailAloneAndTheCallerKeepsItsEnvironment) {
+#ifdef FE_INEXACT
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_UPWARD);
     std::feraiseexcept(FE_INEXACT);
+#endif
     {
         FpCommand command;
         {
@@ -302,10 +311,12 @@ TEST(FpCommand, StepsFailAloneAndTheCallerKeepsItsEnvironment) {
         }
         EXPECT_EQ(roundTo2Decimals(12.125), 12.12);
     }
+#ifdef FE_INEXACT
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INEXACT);
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_TONEAREST);
+#endif
 }
 
 } // namespace
