@@ -187,8 +187,20 @@ async function messages(page, box) {
   return page.$$eval(`#${box} p`, (lines) => lines.map((p) => [p.className, p.querySelector('.text').textContent]));
 }
 
-async function openPage(browser, language) {
+// Headless Chromium takes its language from neither --lang nor LANG: the
+// page is told the browser's languages and locale as a browser set to that
+// language tells them.
+async function newPage(browser, language) {
   const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.setUserAgentOverride',
+    { userAgent: await browser.userAgent(), acceptLanguage: language.locale });
+  await session.send('Emulation.setLocaleOverride', { locale: language.locale });
+  return page;
+}
+
+async function openPage(browser, language) {
+  const page = await newPage(browser, language);
   const problems = [];
   page.on('console', (message) => {
     if (['error', 'warning', 'assert'].includes(message.type())) problems.push(message.text());
@@ -337,7 +349,7 @@ async function runSolves(page, language) {
 // Navigation start to the first result: the module loaded, then "Neu
 // berechnen" pressed at once.
 async function firstResult(browser, language) {
-  const page = await browser.newPage();
+  const page = await newPage(browser, language);
   await page.goto(pathToFileURL(pagePath).href);
   await page.waitForSelector('body[data-ready=true]', { timeout: 180000 });
   const times = await page.evaluate(() => {
@@ -383,7 +395,6 @@ for (const language of LANGUAGES) {
     userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', `--lang=${language.locale}`],
-    env: { ...process.env, LANG: `${language.locale.replace('-', '_')}.UTF-8`, LANGUAGE: language.name },
     protocolTimeout: 600000,
   });
   try {
