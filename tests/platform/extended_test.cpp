@@ -264,10 +264,14 @@ TEST(Extended, ParsesWithoutTheProcessLocale) {
     EXPECT_EQ(parsed, Extended::fromBits(0x3FFF, 0xED0E5604189374BC));
 }
 
+// WebAssembly has no floating-point flags and rounds to nearest only: there
+// the caller has no environment to keep, and the steps are checked alone.
 TEST(FpCommand, StepsFailAloneAndTheCallerKeepsItsEnvironment) {
+#ifdef FE_INEXACT
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_UPWARD);
     std::feraiseexcept(FE_INEXACT);
+#endif
     {
         FpCommand command;
         {
@@ -302,10 +306,12 @@ TEST(FpCommand, StepsFailAloneAndTheCallerKeepsItsEnvironment) {
         }
         EXPECT_EQ(roundTo2Decimals(12.125), 12.12);
     }
+#ifdef FE_INEXACT
     EXPECT_EQ(std::fegetround(), FE_UPWARD);
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INEXACT);
     std::feclearexcept(FE_ALL_EXCEPT);
     std::fesetround(FE_TONEAREST);
+#endif
 }
 
 } // namespace
