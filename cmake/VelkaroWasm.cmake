@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # velkaro_node_program(target): a program that runs under node as a native one
 # does, on WebAssembly builds: the host's files and standard streams
-# (NODERAWFS), its environment, its exit status. Nothing elsewhere.
+# (NODERAWFS), its environment, its exit status. Nothing elsewhere. The module
+# is compiled at once from the file: emscripten 3.1.6 would fetch() it where
+# node has a fetch (18 and later), which takes no file path.
 function(velkaro_node_program target)
   if(NOT EMSCRIPTEN)
     return()
   endif()
   target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
+                      -sWASM_ASYNC_COMPILATION=0
                       "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/platform/wasm/node_environment.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
                ${PROJECT_SOURCE_DIR}/platform/wasm/node_environment.js)

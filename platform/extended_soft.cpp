@@ -8,7 +8,10 @@
 #include <cmath>
 #include <string>
 
-static_assert(sizeof(mp_limb_t) == 8, "one limb holds the 64-bit significand");
+// The 64-bit significand in one limb (64-bit CPUs) or two (WebAssembly's
+// 32-bit limbs), least significant first as GMP keeps them.
+static_assert(GMP_NAIL_BITS == 0 && (GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32),
+              "the significand fills whole limbs");
 
 namespace velkaro::soft {
 
@@ -18,6 +21,24 @@ constexpr std::uint64_t kIntegerBit = 0x8000000000000000ULL;
 constexpr std::uint64_t kQuietBit = 0x4000000000000000ULL;
 constexpr std::uint16_t kSignBit = 0x8000;
 constexpr int kMaxExponent = 0x7FFF;
+constexpr int kLimbs = 64 / GMP_NUMB_BITS;
+
+struct Limbs {
+    mp_limb_t limb[kLimbs] = {};
+
+    void set(std::uint64_t significand) {
+        for (int i = 0; i < kLimbs; ++i) {
+            limb[i] = static_cast<mp_limb_t>(significand >> (i * GMP_NUMB_BITS));
+        }
+    }
+    std::uint64_t get() const {
+        std::uint64_t significand = 0;
+        for (int i = 0; i < kLimbs; ++i) {
+            significand |= static_cast<std::uint64_t>(limb[i]) << (i * GMP_NUMB_BITS);
+        }
+        return significand;
+    }
+};
 // MPFR writes x as 0.1bbb... * 2^E. The x87's largest finite value has
 // E = 16384, its smallest normal E = -16381, its smallest subnormal E = -16444.
 constexpr mpfr_exp_t kEmin = -16444;
@@ -102,16 +123,16 @@ class Operand {
     Operand(Extended x, Kind kind) {
         const int sign = negative(x) ? -1 : 1;
         if (kind == Kind::Zero) {
-            mpfr_custom_init_set(value_, sign * MPFR_ZERO_KIND, 0, 64, &limb_);
+            mpfr_custom_init_set(value_, sign * MPFR_ZERO_KIND, 0, 64, limbs_.limb);
         } else if (kind == Kind::Infinite) {
-            mpfr_custom_init_set(value_, sign * MPFR_INF_KIND, 0, 64, &limb_);
+            mpfr_custom_init_set(value_, sign * MPFR_INF_KIND, 0, 64, limbs_.limb);
         } else {
             // A subnormal (biased exponent 0) has the scale of exponent 1.
             const int biased = std::max(x.signExponent() & kMaxExponent, 1);
             const int shift = std::countl_zero(x.significand());
-            limb_ = x.significand() << shift;
+            limbs_.set(x.significand() << shift);
             mpfr_custom_init_set(value_, sign * MPFR_REGULAR_KIND, biased - kExponentShift - shift,
-                                 64, &limb_);
+                                 64, limbs_.limb);
         }
     }
     Operand(const Operand&) = delete;
@@ -119,13 +140,13 @@ class Operand {
     mpfr_srcptr get() const { return value_; }
 
   private:
-    mp_limb_t limb_ = 0;
+    Limbs limbs_;
     mpfr_t value_;
 };
 
 class Result {
   public:
-    Result() { mpfr_custom_init_set(value_, MPFR_ZERO_KIND, 0, 64, &limb_); }
+    Result() { mpfr_custom_init_set(value_, MPFR_ZERO_KIND, 0, 64, limbs_.limb); }
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
     mpfr_ptr get() { return value_; }
@@ -160,13 +181,13 @@ class Result {
         }
         const mpfr_exp_t biased = mpfr_get_exp(value_) + kExponentShift;
         if (biased >= 1) {
-            return Extended::fromBits(static_cast<std::uint16_t>(sign | biased), limb_);
+            return Extended::fromBits(static_cast<std::uint16_t>(sign | biased), limbs_.get());
         }
         // Subnormal: the bits below the subnormal's last one are zero.
-        return Extended::fromBits(sign, limb_ >> (1 - biased));
+        return Extended::fromBits(sign, limbs_.get() >> (1 - biased));
     }
 
-    mp_limb_t limb_ = 0;
+    Limbs limbs_;
     mpfr_t value_;
 };
 
@@ -253,9 +274,8 @@ double toDouble(Extended value) {
         [[fallthrough]];
     case Kind::QuietNaN:
         // The top fraction bits are kept, the rest cut off.
-        return bitCast<double>(
-            sign | 0x7FF0000000000000ULL |
-            ((value.significand() | kQuietBit) >> 11 & 0x000FFFFFFFFFFFFFULL));
+        return bitCast<double>(sign | 0x7FF0000000000000ULL |
+                               ((value.significand() | kQuietBit) >> 11 & 0x000FFFFFFFFFFFFFULL));
     case Kind::Infinite:
         return bitCast<double>(sign | 0x7FF0000000000000ULL);
     case Kind::Zero:

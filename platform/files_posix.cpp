@@ -80,14 +80,11 @@ constexpr std::string_view kTemporaryPrefix = ".velkaro-";
 // it or hold it in advance.
 //   ".velkaro-3f9a0c1b7e2d4a65"
 std::string randomTemporaryName() {
+    // getentropy: the system's random source as getrandom has it, in one
+    // call, and in every C library (emscripten's too).
     unsigned char random[8];
-    std::size_t got = 0;
-    while (got < sizeof random) {
-        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
-        if (n < 0 && errno != EINTR) {
-            fail(FileStep::create, errno);
-        }
-        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (::getentropy(random, sizeof random) != 0) {
+        fail(FileStep::create, errno);
     }
     std::string name(kTemporaryPrefix);
     for (const unsigned char byte : random) {

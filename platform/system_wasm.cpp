@@ -3,7 +3,9 @@
 
 #include <emscripten.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 
 // WebAssembly: musl's locales there know no decimal separator other than ".",
 // so the locale named in the environment is looked up in the JavaScript
@@ -29,6 +31,13 @@ EM_JS(int, separatorOfLocale, (const char* name), {
 // clang-format on
 
 } // namespace
+
+// emscripten's C library declares fallocate but has none: a save then counts
+// the free space instead, as on a file system without reservations.
+extern "C" int fallocate(int, int, off_t, off_t) {
+    errno = ENOSYS;
+    return -1;
+}
 
 namespace velkaro {
 

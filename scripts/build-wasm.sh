@@ -20,6 +20,10 @@ if ! command -v node >/dev/null; then
   install_missing nodejs
 fi
 
+# emcc's JavaScript optimizer needs Debian's node modules (node-acorn), which
+# a node from elsewhere (NodeSource) does not look for.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
 prefix=$(scripts/wasm-libs.sh)
 cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/wasm32-emscripten.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVELKARO_BUILD_GUI=OFF -DVELKARO_BUILD_BENCHMARKS=OFF \
