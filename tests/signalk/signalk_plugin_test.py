@@ -155,7 +155,7 @@ class Reader:
 
 def pack(tarball):
     if not tarball or not os.path.exists(tarball):
-        fail("no packed plugin at %r: run scripts/build-wasm.sh" % tarball)
+        skip("no packed plugin at %r: scripts/build-wasm.sh packs it" % tarball)
     return os.path.abspath(tarball)
 
 
@@ -371,9 +371,131 @@ def security(args, work, servers):
         if error.code not in (401, 403):
             fail("the runs without a login: HTTP %d" % error.code)
     print("security on: %d slips published; runs refused without a login" % len(reader.values))
-    if args.chromium:
-        import app_check
-        app_check.login_asked(args, port, password)
+    with Feeding(feeder):
+        texts = browse(args, port, ["--password", password])
+    print("the app asked for a login, then showed %s" % texts)
+
+
+class Feeding:
+    """The run-up fed in a loop from a thread of its own, while a browser reads."""
+
+    def __init__(self, feeder):
+        self.feeder = feeder
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self._feed, daemon=True)
+
+    def _feed(self):
+        while not self.stop.is_set():
+            for rpm, speed in run_up():
+                if self.stop.wait(STEP):
+                    return
+                self.feeder.step(rpm, speed)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+
+
+def browse(args, port, more=()):
+    """app_test.mjs on the app this server serves: the texts it read."""
+    modules = os.path.join(HERE, "node_modules", ".package-lock.json")
+    if not os.path.exists(modules):
+        done = subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--ignore-scripts",
+                               "--loglevel=error"], cwd=HERE, capture_output=True, text=True)
+        if done.returncode != 0:
+            skip("puppeteer-core cannot be installed (npm ci in %s):\n%s" %
+                 (HERE, done.stderr[-1000:]))
+    command = ["node", os.path.join(HERE, "app_test.mjs"), "--chromium", args.chromium,
+               "--url", "http://127.0.0.1:%d/velkaro-signalk/" % port, *more]
+    done = subprocess.run(command, capture_output=True, text=True, timeout=4 * WAIT)
+    if done.returncode == sk.SKIPPED:
+        skip(done.stdout.strip())
+    if done.returncode != 0:
+        fail("the app in Chromium: %s %s" % (done.stdout[-2000:], done.stderr[-2000:]))
+    return json.loads(done.stdout.strip().splitlines()[-1])
+
+
+def app(args, work, servers):
+    _, _, listener, pid, _ = start(args, work)
+    servers.append(pid)
+    port = listener.getsockname()[1]
+    started(port)
+    fed = {"%d" % rpm for rpm, _ in run_up()}
+    with Feeding(Feeder(port)):
+        more = ["--screenshots", args.screenshots] if args.screenshots else []
+        texts = browse(args, port, more)
+        english = browse(args, port, ["--lang", "en"])
+    if texts["rpm"] not in fed or "km/h" not in texts["speed"] or " kn" not in texts["speed"]:
+        fail("the app shows %s" % texts)
+    if "," not in texts["speed"] or "." not in english["speed"]:
+        fail("German shows a decimal comma, English a point: %s, %s" % (texts, english))
+    print("the app shows %s; English %s" % (texts, english))
+
+
+def measure(args, work, servers):
+    """The server's CPU time per delta and its memory, with the plugin and
+    without it (the same install, the plugin disabled)."""
+    results = {}
+    count = 20000
+    for enabled in (False, True):
+        folder_work = os.path.join(work, "on" if enabled else "off")
+        os.makedirs(folder_work)
+        options = dict(OPTIONS)
+        node, server, listener, pid, folder = start(args, folder_work)
+        if not enabled:
+            sk.stop_server(pid)
+            with open(os.path.join(folder, "plugin-config-data", "velkaro.json"), "w") as f:
+                json.dump({"enabled": False, "configuration": options}, f)
+            pid = sk.start_server(node, server, listener, folder)
+        servers.append(pid)
+        port = listener.getsockname()[1]
+        if enabled:
+            started(port)
+        else:
+            wait_until("the server", lambda: get(port, "/signalk"))
+        feeder = Feeder(port)
+        for rpm, speed in run_up():  # warm up
+            feeder.step(rpm, speed)
+        time.sleep(3)
+        before = cpu_seconds(pid)
+        steps = run_up()
+        for n in range(count // 2):
+            rpm, speed = steps[n % len(steps)]
+            feeder.step(rpm, speed)
+        if enabled:
+            wait_until("every delta read",
+                       lambda: int(plugin_status(port).split()[0]) >= count + len(steps) * 2 - 2,
+                       every=1)
+        else:
+            time.sleep(5)
+        # Quiet for a moment: what is left is the server's idle load.
+        time.sleep(2)
+        used = cpu_seconds(pid) - before
+        results[enabled] = (used, rss_kib(pid))
+        sk.stop_server(pid)
+        servers.remove(pid)
+        listener.close()
+    per_delta = (results[True][0] - results[False][0]) / count * 1e6
+    print("server CPU for %d deltas: %.2f s without the plugin, %.2f s with it: "
+          "%.1f us per delta for the plugin" % (count, results[False][0], results[True][0], per_delta))
+    print("server memory (RSS): %d KiB without the plugin, %d KiB with it: %+d KiB" %
+          (results[False][1], results[True][1], results[True][1] - results[False][1]))
+
+
+def cpu_seconds(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rss_kib(pid):
+    for line in open("/proc/%d/status" % pid):
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    return 0
 
 
 def main():
@@ -383,6 +505,7 @@ def main():
     parser.add_argument("--server-build", required=True,
                         help="where the live tests install the server")
     parser.add_argument("--chromium", default="/usr/bin/chromium")
+    parser.add_argument("--screenshots", help="folder for the app's screenshots (docs)")
     parser.add_argument("--mode", choices=("plain", "security", "app", "measure"), required=True)
     args = parser.parse_args()
     args.server_build = os.path.abspath(args.server_build)
@@ -395,11 +518,9 @@ def main():
         elif args.mode == "security":
             security(args, work, servers)
         elif args.mode == "app":
-            import app_check
-            app_check.run(args, work, servers)
+            app(args, work, servers)
         else:
-            import measure
-            measure.run(args, work, servers)
+            measure(args, work, servers)
     finally:
         for pid in servers:
             sk.stop_server(pid)
