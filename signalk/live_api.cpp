@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>

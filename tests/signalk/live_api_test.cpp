@@ -14,9 +14,9 @@ namespace {
 using Json = nlohmann::json;
 
 std::string delta(const std::string& path, const std::string& value,
-                  const std::string& source = "gps.GP") {
+                  const std::string& source = "gps.GP", const std::string& second = "00") {
     return R"({"context":"vessels.self","updates":[{"$source":")" + source +
-           R"(","timestamp":"2026-12-15T10:00:00.000Z","values":[{"path":")" + path +
+           R"(","timestamp":"2026-12-15T10:00:)" + second + R"(.000Z","values":[{"path":")" + path +
            R"(","value":)" + value + "}]}]}";
 }
 
@@ -76,8 +76,9 @@ TEST(SignalKLiveApi, UpdatesAndTheirSlipDeltas) {
                                                   static_cast<std::int64_t>((t0 + 500) * 1000))),
                                               54.55));
     // Over 2 s later the speed is stale: no slip, and a null published.
-    const Json stale =
-        line(id, delta("propulsion.port.revolutions", "91.66666666666667", "n2k.1"), t0 + 3000);
+    const Json stale = line(
+        id, delta("propulsion.port.revolutions", "91.66666666666667", "n2k.1", "03"), t0 + 3000);
+    ASSERT_EQ(stale["updates"].size(), 1u);
     EXPECT_TRUE(stale["updates"][0]["slip_smoothed"].is_null());
     EXPECT_NE(stale["publish"][0].get<std::string>().find(R"("value":null)"), std::string::npos);
     const Json status = Json::parse(velkaro_status(id));
@@ -113,7 +114,7 @@ TEST(SignalKLiveApi, HostileDeltasAreCounted) {
     EXPECT_EQ(status["dropped"].get<int>(),
               static_cast<int>(std::size(lines)) + 1000 -
                   static_cast<int>(velkaro::live::LiveSession::kMaxEngines));
-    EXPECT_NE(status["droppedText"].get<std::string>().find("over limit"), std::string::npos)
+    EXPECT_NE(status["droppedText"].get<std::string>().find("over 16 engines or sources"), std::string::npos)
         << status["droppedText"];
     velkaro_close(id);
 }

@@ -342,7 +342,7 @@ def hostile(feeder, port, updates):
     feeder.step(3000, 10.0)
     wait_until("updates after the hostile deltas",
                lambda: int(plugin_status(port).split()[0]) >= updates + 2)
-    if "over limit" not in status:
+    if "over 16 engines or sources" not in status:
         fail("status line without the engines over the limit: %r" % status)
     print("hostile deltas: %r" % status)
 
