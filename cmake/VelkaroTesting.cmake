@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-if(WIN32 AND CMAKE_CROSSCOMPILING)
-  # No Debian package has GoogleTest built for Windows; its sources (package
-  # googletest) build with the rest.
+if((WIN32 AND CMAKE_CROSSCOMPILING) OR EMSCRIPTEN)
+  # No Debian package has GoogleTest built for Windows or WebAssembly; its
+  # sources (package googletest) build with the rest.
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  if(EMSCRIPTEN)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  endif()
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   include(GoogleTest)
 else()
@@ -17,6 +20,7 @@ function(velkaro_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   velkaro_include_folder(${name} tests)
   velkaro_warnings(${name})
+  velkaro_node_program(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -706,6 +706,33 @@ TEST(Options, AnUnreadableLiveFileExits3WithTheReason) {
     }
 }
 
+#if !VELKARO_LIVE_NETWORK
+// A build without the network (WebAssembly, the cross builds) refuses every
+// network source and the access request with one line and exit 3, before
+// anything is read.
+TEST(Options, ABuildWithoutTheNetworkRefusesNetworkSources) {
+    const struct {
+        std::vector<std::string> args;
+        std::string source;
+    } rows[] = {
+        {{"live", "ws://127.0.0.1:3000", "--pitch", "21", "--gear", "2"}, "ws://127.0.0.1:3000"},
+        {{"live", "wss://boat.local:3443", "--pitch", "21", "--gear", "2"},
+         "wss://boat.local:3443"},
+        {{"live", "tcp://127.0.0.1:10110", "--pitch", "21", "--gear", "2"},
+         "tcp://127.0.0.1:10110"},
+        {{"live", "udp://:10110", "--pitch", "21", "--gear", "2"}, "udp://:10110"},
+        {{"live", "ws://127.0.0.1:3000", "--request-access"}, "ws://127.0.0.1:3000"},
+    };
+    for (const auto& row : rows) {
+        const Outcome run = cli(row.args);
+        EXPECT_EQ(run.status, 3) << row.source;
+        EXPECT_EQ(run.out, "") << row.source;
+        EXPECT_EQ(run.err, "velkaro-cli live: cannot reach " + row.source +
+                               ": this build reads recordings only (file:PATH)\n");
+    }
+}
+#endif
+
 TEST(Help, NoCommandIsAMistakeWithTheUsageOnStandardError) {
     std::istringstream in;
     std::ostringstream out, err;

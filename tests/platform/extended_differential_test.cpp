@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/extended_soft.h"
-#include "platform/std_compat.h"
 #include "platform/extended_x87.h"
+#include "platform/std_compat.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 // Holds the software extended format against the x87 unit: the same operands
 // through both, every value bit and every failure flag compared. About 200,000
 // operations of each kind; VELKARO_DIFF_COUNT asks for another number.
+// VELKARO_DIFF_RECORD=FILE writes every operation with the x87's answer to
+// FILE, for builds without an x87 unit (extended_recorded_test.cpp reads it).
 namespace velkaro {
 namespace {
 
@@ -32,6 +34,18 @@ std::string hex(Extended x) {
     std::snprintf(text, sizeof text, "%04X:%016llX", x.signExponent(),
                   static_cast<unsigned long long>(x.significand()));
     return text;
+}
+
+// One line per operation: its kind, its operands and the x87's answer, as
+// words (the format extended_recorded_test.cpp reads).
+void record(const std::string& line) {
+    static std::FILE* const file = [] {
+        const char* path = std::getenv("VELKARO_DIFF_RECORD");
+        return path != nullptr ? std::fopen(path, "a") : nullptr;
+    }();
+    if (file != nullptr) {
+        std::fputs((line + "\n").c_str(), file); // flushed when the test ends
+    }
 }
 
 class Operands {
@@ -139,6 +153,8 @@ void compareBinary(const char* kind, Operation hardware, Operation software, std
         soft::flagWord = 0;
         const Extended s = software(a, b);
         const unsigned sFlags = soft::flagWord & soft::kFailures;
+        record(std::string(kind) + " " + hex(a) + " " + hex(b) + " " + hex(x) + " " +
+               std::to_string(xFlags));
         shown = hex(a) + " , " + hex(b) + ": x87 " + hex(x) + " flags " + std::to_string(xFlags) +
                 ", soft " + hex(s) + " flags " + std::to_string(sFlags);
         return x == s && xFlags == sFlags;
@@ -237,6 +253,9 @@ TEST(ExtendedDifferential, StoreToDoubleMatchesTheX87) {
         const auto xBits = velkaro::bitCast<std::uint64_t>(x);
         const auto sBits = velkaro::bitCast<std::uint64_t>(s);
         char text[80];
+        std::snprintf(text, sizeof text, " %016llX %u", static_cast<unsigned long long>(xBits),
+                      xFlags);
+        record("double " + hex(a) + text);
         std::snprintf(text, sizeof text, ": x87 %016llX/%u soft %016llX/%u",
                       static_cast<unsigned long long>(xBits), xFlags,
                       static_cast<unsigned long long>(sBits), sFlags);
@@ -274,6 +293,7 @@ TEST(ExtendedDifferential, RoundToInt64MatchesTheX87) {
         std::int64_t s = 0;
         const bool xFits = x87::roundToInt64(a, x);
         const bool sFits = soft::roundToInt64(a, s);
+        record("int64 " + hex(a) + " " + (xFits ? std::to_string(x) : "invalid"));
         shown = hex(a) + ": x87 " + (xFits ? std::to_string(x) : "invalid") + ", soft " +
                 (sFits ? std::to_string(s) : "invalid");
         return xFits == sFits && (!xFits || x == s);
@@ -360,6 +380,7 @@ TEST(ExtendedDifferential, DecimalTextsMatchTheX87) {
         }
         const Extended x = x87::parseDecimal(text);
         const Extended s = soft::parseDecimal(text);
+        record("decimal " + text + " " + hex(x));
         shown = text.substr(0, 80) + ": x87 " + hex(x) + ", soft " + hex(s);
         return x == s;
     });

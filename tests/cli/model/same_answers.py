@@ -3,13 +3,15 @@
 """Holds a cross-built velkaro-cli against a native one: byte for byte.
 
 Usage: same_answers.py --cli PATH --reference PATH [--replays DIR] [--lines N]
+                       [--recording FILE]
 
 Both programs get the same replay files (random sessions, the worked
 examples' sessions and every *.jsonl in DIR), the same one-shot commands
 (right and wrong ones) and the same locale; their standard output, standard
 error and exit status must be the same bytes. Then each saves a data file
 under a name with umlauts: the files must be the same bytes, and each program
-must load the other's.
+must load the other's. A live recording (--recording) is read by both, as text
+and as JSON.
 """
 
 import argparse
@@ -82,6 +84,7 @@ def main():
                         "default: $VELKARO_REPLAYS")
     parser.add_argument("--lines", type=int, default=2000, help="random replay lines")
     parser.add_argument("--seed", type=int, default=20261215)
+    parser.add_argument("--recording", help="a live recording (NMEA 0183 or Signal K) both read")
     args = parser.parse_args()
 
     results = []
@@ -104,6 +107,10 @@ def main():
                                    ["replay"], replay.read()))
     for arguments in COMMANDS:
         results.append(compare("command", args.cli, args.reference, arguments))
+    for extra in ([], ["--format", "json", "--steady", "5"]) if args.recording else []:
+        results.append(compare("live recording", args.cli, args.reference,
+                               ["live", "file:" + args.recording, "--pitch", "21", "--gear",
+                                "2"] + extra))
     # The separator from the user's locale (Wine takes the user's locale from LC_ALL).
     german = dict(os.environ, LC_ALL="de_DE.UTF-8")
     for arguments in (COMMANDS[0], ["speed", "--pitch", "21,5", "--gear", "2", "--rpm", "5500"]):
