@@ -32,6 +32,7 @@ ALLOWED = {
     "app": ["platform", "platform/qt", "calc", "datafile", "commands", "live", "live/net",
             "resources", "windows", "planner"],
     "cli": ["platform", "calc", "datafile", "commands", "live", "live/net"],
+    "web": ["platform", "calc", "datafile", "commands"],
     "bench": ["platform", "platform/qt", "calc", "commands", "live", "planner"],
     "fuzz": ["platform", "datafile", "live"],
     "signalk": ["platform", "calc", "live"],

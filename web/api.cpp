@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's door into the core: each function takes a JSON object as text
+// and answers with one, built from commands/ and calc/ alone. The page
+// formats nothing and computes nothing; it moves these texts into its fields.
+// Every answer is an object; a request that is no JSON object, and anything
+// that escapes the core, answers {"failure": "..."} instead of throwing into
+// the browser.
+#include "calc/solve.h"
+#include "calc/table_grid.h"
+#include "commands/calculator.h"
+#include "commands/json_text.h"
+#include "commands/solve_texts.h"
+#include "commands/speed_units.h"
+#include "commands/table.h"
+#include "commands/window_texts.h"
+#include "platform/exceptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <exception>
+#include <string>
+#include <vector>
+
+using nlohmann::ordered_json;
+
+namespace velkaro {
+
+namespace {
+
+// The page is one main window: one calculator for as long as it is open.
+Calculator& pageCalculator() {
+    static Calculator calculator;
+    return calculator;
+}
+
+std::string& answerBuffer() {
+    static std::string answer;
+    return answer;
+}
+
+NumberFormat formatOf(const ordered_json& request) {
+    NumberFormat format;
+    const std::string separator = request.value("separator", std::string("."));
+    format.decimalSeparator = separator.size() == 1 ? separator[0] : '.';
+    return format;
+}
+
+std::string textOf(const ordered_json& request, const char* name,
+                   const std::string& missing = "0") {
+    const auto found = request.find(name);
+    return found != request.end() && found->is_string() ? found->get<std::string>() : missing;
+}
+
+bool flagOf(const ordered_json& request, const char* name) {
+    const auto found = request.find(name);
+    return found != request.end() && found->is_boolean() && found->get<bool>();
+}
+
+// The window's texts as the page's fields hold them.
+WindowTexts windowTextsOf(const ordered_json& request) {
+    WindowTexts texts;
+    texts.Edit1 = textOf(request, "Edit1");
+    texts.Edit2 = textOf(request, "Edit2");
+    texts.Edit3 = textOf(request, "Edit3");
+    texts.Edit4 = textOf(request, "Edit4");
+    texts.Edit5 = textOf(request, "Edit5");
+    texts.CheckBox1 = flagOf(request, "CheckBox1");
+    texts.StaticText1 = textOf(request, "StaticText1");
+    texts.StaticText2 = textOf(request, "StaticText2");
+    texts.StaticText3 = textOf(request, "StaticText3");
+    texts.StaticText5 = textOf(request, "StaticText5");
+    return texts;
+}
+
+ordered_json windowAnswer(const WindowTexts& texts, const std::optional<std::string>& warning,
+                          const std::optional<std::string>& failure) {
+    return {{"Edit1", texts.Edit1},
+            {"Edit2", texts.Edit2},
+            {"Edit3", texts.Edit3},
+            {"Edit4", texts.Edit4},
+            {"Edit5", texts.Edit5},
+            {"StaticText1", texts.StaticText1},
+            {"StaticText2", texts.StaticText2},
+            {"StaticText3", texts.StaticText3},
+            {"StaticText5", texts.StaticText5},
+            {"warning", textOrNull(warning)},
+            {"error", textOrNull(failure ? std::optional(errorBoxText(*failure)) : std::nullopt)}};
+}
+
+using WindowCommand = std::optional<std::string> (*)(Calculator&, WindowTexts&, const Warn&,
+                                                     const NumberFormat&);
+
+ordered_json runWindowCommand(const ordered_json& request, WindowCommand command) {
+    WindowTexts texts = windowTextsOf(request);
+    std::optional<std::string> warning;
+    const auto failure = command(
+        pageCalculator(), texts, [&warning](const std::string& text) { warning = text; },
+        formatOf(request));
+    return windowAnswer(texts, warning, failure);
+}
+
+// What velkaro-cli refuses as a malformed command line, in its words.
+struct Refused {
+    std::string text;
+};
+
+const char* optionOf(TableAxisKind axis) {
+    switch (axis) {
+    case TableAxisKind::gearRatio:
+        return "gear";
+    case TableAxisKind::slip:
+        return "slip";
+    case TableAxisKind::engineRpm:
+        return "rpm";
+    case TableAxisKind::pitch:
+        break;
+    }
+    return "pitch";
+}
+
+// An empty list field stands for a missing option, as on the command line.
+std::vector<std::string> listOf(const ordered_json& request, const char* name) {
+    const std::string text = textOf(request, name, "");
+    return text.empty() ? std::vector<std::string>{} : std::vector<std::string>{text};
+}
+
+// {"pitch": "17:25:2", "rpm": "4500:6000:250", "gear": "2", "slip": "10",
+//  "cup": false, "separator": "."} -> {"blocks": [{"gear": "2", "slip": "10",
+//  "pitches": ["17", ...], "rows": [{"rpm": "4500", "cells": [{"kmh": ...,
+//  "mph": ..., "kn": ..., "warning": null, "error": null}, ...]}]}], "notes": [...]}
+// Cells and notes are those of `velkaro-cli table`; a grid it refuses
+// answers {"refused": its text}.
+ordered_json runTable(const ordered_json& request) {
+    const NumberFormat format = formatOf(request);
+    TableGridInput input{listOf(request, "gear"), listOf(request, "slip"), listOf(request, "rpm"),
+                         listOf(request, "pitch"), flagOf(request, "cup")};
+    std::optional<TableGrid> grid;
+    try {
+        grid.emplace(makeTableGrid(input, kDefaultMaxTableCells, format));
+    } catch (const TableGridError& refused) {
+        if (refused.problem != TableGridProblem::tooManyCells) {
+            throw Refused{std::string("--") + optionOf(refused.axis) + " " + refused.item + ": " +
+                          tableGridProblemText(refused.problem)};
+        }
+        throw Refused{"--max-cells " + std::to_string(kDefaultMaxTableCells) + ": the grid has " +
+                      (refused.cells < 1e15 ? std::to_string(static_cast<long long>(refused.cells))
+                                            : std::string("more than 10^15")) +
+                      " cells; raise --max-cells to allow it"};
+    }
+    ordered_json pitches = ordered_json::array();
+    grid->pitches.forEach([&](const std::string& pitch) { pitches.push_back(pitch); });
+    ordered_json blocks = ordered_json::array();
+    ordered_json notes = ordered_json::array();
+    grid->gearRatios.forEach([&](const std::string& gearRatio) {
+        grid->slips.forEach([&](const std::string& slip) {
+            ordered_json rows = ordered_json::array();
+            grid->engineRpms.forEach([&](const std::string& engineRpm) {
+                ordered_json cells = ordered_json::array();
+                grid->pitches.forEach([&](const std::string& pitch) {
+                    const TableCell cell =
+                        computeTableCell(pitch, gearRatio, engineRpm, slip, grid->cupped, format);
+                    ordered_json shown;
+                    for (const SpeedUnitTexts& unit : kSpeedUnits) {
+                        shown[unit.option] = tableCellText(cell, unit);
+                    }
+                    shown["warning"] = textOrNull(cell.warning);
+                    shown["error"] = textOrNull(cell.error);
+                    cells.push_back(std::move(shown));
+                    for (const std::string& note : tableCellNotes(cell)) {
+                        notes.push_back(note);
+                    }
+                });
+                rows.push_back({{"rpm", engineRpm}, {"cells", std::move(cells)}});
+            });
+            blocks.push_back({{"gear", gearRatio},
+                              {"slip", slip},
+                              {"pitches", pitches},
+                              {"rows", std::move(rows)}});
+        });
+    });
+    return {{"blocks", std::move(blocks)}, {"notes", std::move(notes)}};
+}
+
+double numberOf(const std::string& option, const std::string& text, const NumberFormat& format) {
+    try {
+        return StrToFloat(text, format);
+    } catch (const EConvertError&) {
+        throw Refused{"--" + option + " '" + text + "' is no number"};
+    }
+}
+
+// {"unknown": "slip", "pitch": "21", "gear": "2", "rpm": "5600", "speed": "72",
+//  "unit": "kmh", "cup": false} -> {"inUse": {"pitch": "21", ..., "speed": "72"},
+//  "value": "19.6529005302909", "warning": null, "error": null}
+// As `velkaro-cli solve`: the unknown's own field is not read; an unknown
+// "speed" is the speed command on a fresh calculator ("speeds").
+ordered_json runSolve(const ordered_json& request) {
+    const NumberFormat format = formatOf(request);
+    const std::string unknown = textOf(request, "unknown", "");
+    const SpeedUnitTexts* unit = speedUnitByOption(textOf(request, "unit", "kmh"));
+    if (unit == nullptr) {
+        throw Refused{"--unit " + textOf(request, "unit", "") + ": not a unit (kmh, mph or kn)"};
+    }
+    if (unknown == "speed") {
+        WindowTexts texts;
+        for (const SpeedInputTexts& input : kSpeedInputs) {
+            texts.*input.field = textOf(request, input.option);
+        }
+        texts.CheckBox1 = flagOf(request, "cup");
+        std::optional<std::string> warning;
+        Calculator calculator;
+        const auto failure = runSpeedCommand(
+            calculator, texts, [&warning](const std::string& text) { warning = text; }, format);
+        ordered_json inUse;
+        for (const SpeedInputTexts& input : kSpeedInputs) {
+            inUse[input.option] = texts.*input.field;
+        }
+        ordered_json speeds = nullptr;
+        if (!failure) {
+            speeds = ordered_json::object();
+            for (const SpeedUnitTexts& speed : kSpeedUnits) {
+                speeds[speed.option] = texts.*speed.field;
+            }
+        }
+        return {
+            {"inUse", std::move(inUse)},
+            {"speeds", std::move(speeds)},
+            {"warning", textOrNull(warning)},
+            {"error", textOrNull(failure ? std::optional(errorBoxText(*failure)) : std::nullopt)}};
+    }
+
+    SolveQuestion question;
+    question.cupped = flagOf(request, "cup");
+    question.unit = unit->unit;
+    const std::array<double*, 4> fields = {&question.pitch, &question.gearRatio,
+                                           &question.engineRpm, &question.slip};
+    const SpeedInputTexts* missing = nullptr;
+    for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
+        const SpeedInputTexts& input = kSpeedInputs[i];
+        if (unknown == input.option) {
+            missing = &input;
+            question.unknown = input.quantity;
+        } else {
+            *fields[i] = numberOf(input.option, textOf(request, input.option), format);
+        }
+    }
+    if (missing == nullptr) {
+        throw Refused{"unknown '" + unknown + "': one of pitch, gear, rpm, slip, speed"};
+    }
+    question.speed = numberOf(unit->option, textOf(request, "speed"), format);
+
+    const Solution solution = solve(question);
+    const SolveQuestion& used = solution.inUse;
+    const std::array<double, 4> values = {used.pitch, used.gearRatio, used.engineRpm, used.slip};
+    ordered_json inUse;
+    for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
+        if (&kSpeedInputs[i] != missing) {
+            inUse[kSpeedInputs[i].option] = FloatToStr(values[i], format);
+        }
+    }
+    inUse["speed"] = FloatToStr(used.speed, format);
+    ordered_json answer = {{"inUse", std::move(inUse)}, {"value", nullptr}, {"warning", nullptr}};
+    if (solution.failure != MathFailure::none) {
+        answer["error"] = errorBoxText(mathFailureText(solution.failure));
+        return answer;
+    }
+    answer["value"] = FloatToStr(*solution.value, format);
+    answer["warning"] = textOrNull(implausibility(question.unknown, *solution.value, format));
+    answer["error"] = nullptr;
+    return answer;
+}
+
+// The list separator and the bound on cells, for the page's hints.
+ordered_json runLimits(const ordered_json& request) {
+    return {{"listSeparator", std::string(1, tableListSeparator(formatOf(request)))},
+            {"maxCells", kDefaultMaxTableCells}};
+}
+
+const char* answer(const char* request, ordered_json (*run)(const ordered_json&)) {
+    ordered_json reply;
+    try {
+        const ordered_json parsed = ordered_json::parse(request != nullptr ? request : "");
+        if (!parsed.is_object()) {
+            throw std::invalid_argument("the request is no JSON object");
+        }
+        reply = run(parsed);
+    } catch (const Refused& refused) {
+        reply = {{"refused", refused.text}};
+    } catch (const std::exception& failure) {
+        reply = {{"failure", failure.what()}};
+    } catch (...) {
+        reply = {{"failure", "unknown failure"}};
+    }
+    // Texts typed as bytes that are no UTF-8 cannot go into JSON as they are.
+    answerBuffer() = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return answerBuffer().c_str();
+}
+
+} // namespace
+
+} // namespace velkaro
+
+// The functions the page calls; each answer stays valid until the next call.
+extern "C" {
+
+// "Neu berechnen" on the page's window texts (Edit1..Edit5, CheckBox1,
+// StaticText1..3 and 5): answers all of them as the command leaves them, with
+// "warning" (the input warning, or null) and "error" (the error box text, or
+// null).
+const char* velkaro_speed(const char* request) {
+    return velkaro::answer(request, [](const ordered_json& r) {
+        return velkaro::runWindowCommand(r, &velkaro::runSpeedCommand);
+    });
+}
+
+// "Schlupf berechnen", on the same calculator as velkaro_speed.
+const char* velkaro_slip(const char* request) {
+    return velkaro::answer(request, [](const ordered_json& r) {
+        return velkaro::runWindowCommand(r, &velkaro::runSlipCommand);
+    });
+}
+
+const char* velkaro_table(const char* request) {
+    return velkaro::answer(request, &velkaro::runTable);
+}
+
+const char* velkaro_solve(const char* request) {
+    return velkaro::answer(request, &velkaro::runSolve);
+}
+
+const char* velkaro_limits(const char* request) {
+    return velkaro::answer(request, &velkaro::runLimits);
+}
+
+} // extern "C"
