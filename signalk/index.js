@@ -62,10 +62,15 @@ module.exports = function (app) {
     return text
   }
 
-  function showStatus (now) {
-    if (now - state.statusShown >= STATUS_EVERY_MS) {
-      state.statusShown = now
-      app.setPluginStatus(statusText())
+  // At most once a second, and always after the last delta.
+  function showStatus () {
+    if (!state.statusTimer) {
+      state.statusTimer = setTimeout(() => {
+        if (state) {
+          state.statusTimer = null
+          app.setPluginStatus(statusText())
+        }
+      }, STATUS_EVERY_MS)
     }
   }
 
@@ -111,7 +116,7 @@ module.exports = function (app) {
       state.failed++
       app.debug('delta not read: %s', e.message)
     }
-    showStatus(now)
+    showStatus()
   }
 
   plugin.start = function (options, restartPlugin) {
@@ -125,7 +130,7 @@ module.exports = function (app) {
         app.setPluginError(e.message)
         return
       }
-      state = { session, options, runs: [], unsubscribes: [], tooLong: 0, failed: 0, statusShown: 0 }
+      state = { session, options, runs: [], unsubscribes: [], tooLong: 0, failed: 0, statusTimer: null }
       // The server's hello names our vessel, as a WebSocket client is told.
       const hello = typeof app.getHello === 'function'
         ? app.getHello()
@@ -143,6 +148,7 @@ module.exports = function (app) {
   plugin.stop = function () {
     generation++
     if (state) {
+      clearTimeout(state.statusTimer)
       for (const unsubscribe of state.unsubscribes) {
         try { unsubscribe() } catch (e) { app.debug('unsubscribe: %s', e.message) }
       }

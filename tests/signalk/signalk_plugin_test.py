@@ -303,9 +303,9 @@ def plain(args, work, servers):
     if [n["state"] for n in reader.notes] != ["normal"] * len(runs) or \
             not all("%s rpm" % r["rpm"] in n["message"] for n, r in zip(reader.notes, runs)):
         fail("notifications: %s" % reader.notes)
-    status = plugin_status(port)
-    if not status.startswith("%d updates, 2 steady runs, dropped 0" % expected_count):
-        fail("status line: %r" % status)
+    line = "%d updates, 2 steady runs, dropped 0" % expected_count
+    status = wait_until("the status line %r" % line,
+                        lambda: plugin_status(port).startswith(line) and plugin_status(port))
     print("%d slips published, %d null, equal to velkaro-cli's; runs %s; status %r" %
           (len(published), nulls, [(r[1], r[3]) for r in mine], status))
 
