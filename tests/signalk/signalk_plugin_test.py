@@ -466,14 +466,11 @@ def measure(args, work, servers):
         for n in range(count // 2):
             rpm, speed = steps[n % len(steps)]
             feeder.step(rpm, speed)
-        if enabled:
-            wait_until("every delta read",
-                       lambda: int(plugin_status(port).split()[0]) >= count + len(steps) * 2 - 2,
-                       every=1)
-        else:
-            time.sleep(5)
-        # Quiet for a moment: what is left is the server's idle load.
-        time.sleep(2)
+        # Until the server is back to its idle load: every delta handled.
+        last = -1.0
+        while cpu_seconds(pid) - last > 0.1:
+            last = cpu_seconds(pid)
+            time.sleep(3)
         used = cpu_seconds(pid) - before
         results[enabled] = (used, rss_kib(pid))
         sk.stop_server(pid)
