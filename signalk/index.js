@@ -125,7 +125,9 @@ module.exports = function (app) {
       if (mine !== generation) return
       let session
       try {
-        session = new LiveSession(core, options)
+        // The plugin publishes the slip deltas and keeps the runs: no
+        // formatted updates needed.
+        session = new LiveSession(core, Object.assign({}, options, { updates: false }))
       } catch (e) {
         app.setPluginError(e.message)
         return

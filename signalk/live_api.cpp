@@ -43,6 +43,9 @@ struct Session {
     LiveStream stream;
     std::uint64_t updates = 0;
     std::uint64_t runs = 0;
+    // Whether replies carry the updates themselves (a page shows them); the
+    // plugin needs only their slip deltas, and saves the formatting.
+    bool withUpdates = true;
 };
 
 std::map<int, std::unique_ptr<Session>>& sessions() {
@@ -89,7 +92,12 @@ std::optional<std::chrono::microseconds> seconds(const Json& options, const char
 
 // The plugin's options (its JSON schema in index.js) as the CLI's
 // arguments; a text saying what is wrong otherwise.
-std::variant<LiveSettings, std::string> settingsFrom(std::string_view text) {
+struct Options {
+    LiveSettings settings;
+    bool withUpdates = true;
+};
+
+std::variant<Options, std::string> settingsFrom(std::string_view text) {
     Json options;
     try {
         options = Json::parse(text);
@@ -146,7 +154,9 @@ std::variant<LiveSettings, std::string> settingsFrom(std::string_view text) {
     }
     settings.window = *window;
     settings.steady = *steady;
-    return settings;
+    const auto updates = options.find("updates");
+    return Options{std::move(settings),
+                   !(updates != options.end() && updates->is_boolean() && !updates->get<bool>())};
 }
 
 Json updateJson(const LiveUpdate& u) {
@@ -171,10 +181,17 @@ Json runJson(const SteadyRun& r) {
 }
 
 const char* eventsReply(Session& session, const LiveEvents& events) {
+    session.updates += events.updates.size();
+    session.runs += events.runs.size();
+    if (events.updates.empty() && events.runs.empty() && events.notes.empty()) {
+        return answer(R"({"updates":[],"runs":[],"notes":[],"publish":[]})");
+    }
     Json updates = Json::array(), runs = Json::array(), notes = Json::array(),
          publish = Json::array();
     for (const LiveUpdate& update : events.updates) {
-        updates.push_back(updateJson(update));
+        if (session.withUpdates) {
+            updates.push_back(updateJson(update));
+        }
         // The same delta as `velkaro-cli live --publish` sends.
         publish.push_back(signalKSlipDelta(update.engine, update.time, update.slipSmoothed));
     }
@@ -184,8 +201,6 @@ const char* eventsReply(Session& session, const LiveEvents& events) {
     for (const std::string& note : events.notes) {
         notes.push_back(note);
     }
-    session.updates += events.updates.size();
-    session.runs += events.runs.size();
     const Json out = {{"updates", std::move(updates)},
                       {"runs", std::move(runs)},
                       {"notes", std::move(notes)},
@@ -204,8 +219,8 @@ Session* find(int id) {
 
 // A new session; its id (above 0), or 0 with velkaro_error() saying why.
 VELKARO_EXPORT int velkaro_open(const char* options) {
-    auto settings = settingsFrom(options ? options : "");
-    if (auto* error = std::get_if<std::string>(&settings)) {
+    auto parsed = settingsFrom(options ? options : "");
+    if (auto* error = std::get_if<std::string>(&parsed)) {
         answer(*error);
         return 0;
     }
@@ -215,10 +230,11 @@ VELKARO_EXPORT int velkaro_open(const char* options) {
     }
     static int next = 0;
     const int id = ++next;
-    sessions().emplace(id, std::make_unique<Session>(
-                               Session{LiveStream(LiveFormat::signalK, LiveClock::arrival,
-                                                  std::get<LiveSettings>(std::move(settings))),
-                                       0, 0}));
+    auto& chosen = std::get<Options>(parsed);
+    sessions().emplace(
+        id, std::make_unique<Session>(Session{
+                LiveStream(LiveFormat::signalK, LiveClock::arrival, std::move(chosen.settings)), 0,
+                0, chosen.withUpdates}));
     return id;
 }
 

@@ -22,9 +22,11 @@ cp -r signalk/package.json signalk/index.js signalk/lib signalk/public "$stage/"
 cp LICENSE "$stage/"
 cp "$module/velkaro-live.js" "$module/velkaro-live.wasm" "$stage/lib/"
 cp "$module/velkaro-live.js" "$module/velkaro-live.wasm" "$stage/public/"
-if [[ -f "$build/web/index.html" ]]; then
+# The calculator page: its files only, once its module is built.
+if [[ -f "$build/web/velkaro.js" ]]; then
   mkdir -p "$stage/public/calculator"
-  cp -r "$build/web/." "$stage/public/calculator/"
+  find "$build/web" -maxdepth 1 -type f \( -name '*.html' -o -name '*.js' -o -name '*.css' \
+    -o -name '*.wasm' \) -exec cp {} "$stage/public/calculator/" \;
 fi
 (cd "$stage" && npm pack --silent --pack-destination "$build" >/dev/null)
 ls "$build"/velkaro-signalk-*.tgz

@@ -4,6 +4,7 @@
 // core; this file only moves texts.
 'use strict'
 
+const fs = require('fs')
 const path = require('path')
 
 let loading = null
@@ -12,7 +13,9 @@ let loading = null
 function loadCore () {
   if (!loading) {
     const factory = require(path.join(__dirname, 'velkaro-live.js'))
-    loading = factory({ locateFile: (name) => path.join(__dirname, name) }).then((core) => ({
+    // Read here: under node the module would fetch() it, which takes no file path.
+    const wasmBinary = fs.readFileSync(path.join(__dirname, 'velkaro-live.wasm'))
+    loading = factory({ wasmBinary }).then((core) => ({
       open: core.cwrap('velkaro_open', 'number', ['string']),
       error: core.cwrap('velkaro_error', 'string', []),
       line: core.cwrap('velkaro_line', 'string', ['number', 'string', 'number']),

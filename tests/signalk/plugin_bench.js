@@ -44,25 +44,38 @@ async function main () {
   const plugin = require(folder)(app)
   plugin.start({ pitch: 21, gearRatio: 2 }, () => {})
   while (!onDelta) await new Promise((resolve) => setTimeout(resolve, 10))
-  const deltas = []
+  // Fresh timestamps every round: a value sent again with its old timestamp
+  // is a resend, passed over cheaply, and would flatter the figure.
   let ms = Date.now()
-  for (let i = 0; i < ROUND; i += 2) {
-    ms += 100
-    const rpm = 2000 + (i % 40) * 50
-    deltas.push(delta('navigation.speedOverGround', 7 + (i % 40) * 0.2, 'gps.GP', ms))
-    deltas.push(delta('propulsion.port.revolutions', rpm / 60, 'eng.ENG', ms + 50))
+  const makeRound = () => {
+    const deltas = []
+    for (let i = 0; i < ROUND; i += 2) {
+      ms += 100
+      const rpm = 2000 + (i % 40) * 50
+      deltas.push(delta('navigation.speedOverGround', 7 + (i % 40) * 0.2, 'gps.GP', ms))
+      deltas.push(delta('propulsion.port.revolutions', rpm / 60, 'eng.ENG', ms + 50))
+    }
+    return deltas
   }
+  // Arriving 50 ms after their timestamps, as at 20 Hz on a boat, not all
+  // within the same millisecond (which no window would ever age out).
+  const realNow = Date.now
   const rounds = []
   for (let round = 0; round < 6; round++) {
+    const deltas = makeRound()
     const start = process.cpuUsage()
-    for (const d of deltas) onDelta(d)
+    for (const d of deltas) {
+      Date.now = () => Date.parse(d.updates[0].timestamp) + 50
+      onDelta(d)
+    }
+    Date.now = realNow
     const used = process.cpuUsage(start)
     if (round > 0) rounds.push((used.user + used.system) / deltas.length)
   }
   plugin.stop()
   rounds.sort((a, b) => a - b)
   console.log(`plugin CPU per delta: ${rounds[2].toFixed(2)} us (median of ${rounds.length} rounds ` +
-    `of ${deltas.length}; ${published} deltas published)`)
+    `of ${ROUND}; ${published} deltas published)`)
 }
 
 main()
