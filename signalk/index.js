@@ -169,6 +169,10 @@ module.exports = function (app) {
     router.get('/runs', (req, res) => {
       res.json(state ? state.runs : [])
     })
+    // The status line, as the admin page shows it.
+    router.get('/status', (req, res) => {
+      res.json({ status: state ? statusText() : 'stopped' })
+    })
     // The web app runs the same session in the browser, with these options.
     router.get('/settings', (req, res) => {
       res.json(state ? state.options : null)

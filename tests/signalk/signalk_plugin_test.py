@@ -211,11 +211,9 @@ def wait_until(what, test, every=0.2):
 
 
 def plugin_status(port, token=None):
-    """The plugin's status line as the admin page shows it."""
-    for plugin in get(port, "/skServer/plugins", token):
-        if plugin["id"] == "velkaro":
-            return plugin.get("statusMessage") or ""
-    return ""
+    """The plugin's status line as the admin page shows it (which the
+    server's plugin list does not carry: it is sent as a server event)."""
+    return get(port, "/plugins/velkaro/status", token)["status"]
 
 
 def started(port, token=None):
@@ -329,8 +327,6 @@ def hostile(feeder, port, updates):
     engines = 3000
     for n in range(engines):
         feeder.send(delta("propulsion.x%d.revolutions" % n, 10, "feed.ENG"))
-    # A huge delta: one value with a 200 kB path.
-    feeder.send(delta("propulsion." + "x" * 200000 + ".revolutions", 10, "feed.ENG"))
 
     def counted():
         status = plugin_status(port)
@@ -344,6 +340,11 @@ def hostile(feeder, port, updates):
                lambda: int(plugin_status(port).split()[0]) >= updates + 2)
     if "over 16 engines or sources" not in status:
         fail("status line without the engines over the limit: %r" % status)
+    # A huge delta, one value with a 200 kB path, on a connection of its own
+    # (the server may close it): dropped unread, and the plugin goes on.
+    Feeder(port).send(delta("propulsion." + "x" * 200000 + ".revolutions", 10, "feed.ENG"))
+    wait_until("the huge delta counted", lambda: "delta too long 1" in plugin_status(port))
+    status = plugin_status(port)
     print("hostile deltas: %r" % status)
 
 
