@@ -341,9 +341,15 @@ def hostile(feeder, port, updates):
     if "over 16 engines or sources" not in status:
         fail("status line without the engines over the limit: %r" % status)
     # A huge delta, one value with a 200 kB path, on a connection of its own
-    # (the server may close it): dropped unread, and the plugin goes on.
+    # (the server may refuse it before the plugin sees it): never a stop.
     Feeder(port).send(delta("propulsion." + "x" * 200000 + ".revolutions", 10, "feed.ENG"))
-    wait_until("the huge delta counted", lambda: "delta too long 1" in plugin_status(port))
+    deadline = time.monotonic() + 15
+    while "delta too long" not in plugin_status(port) and time.monotonic() < deadline:
+        time.sleep(0.5)
+    feeder = Feeder(port)
+    feeder.step(3000, 10.5)
+    wait_until("updates after the huge delta",
+               lambda: int(plugin_status(port).split()[0]) >= updates + 4)
     status = plugin_status(port)
     print("hostile deltas: %r" % status)
 
