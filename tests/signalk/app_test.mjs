@@ -73,10 +73,15 @@ try {
   await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2 });
   await page.goto(args.url, { waitUntil: 'load' });
 
+  if (!args.password) {
+    // No login asked where the server wants none.
+    await page.waitForFunction(() => document.getElementById('values').offsetParent !== null, { timeout: WAIT });
+    if (await page.$eval('#login', (e) => e.offsetParent !== null)) fail('a login asked on a server without security');
+  }
   if (args.password) {
-    await page.waitForSelector('#login:not([hidden])', { timeout: WAIT }).catch(() =>
+    await page.waitForFunction(() => document.getElementById('login').offsetParent !== null, { timeout: WAIT }).catch(() =>
       fail('the app does not ask for a login on a server that wants one'));
-    if (await page.$eval('#values', (e) => !e.hidden)) fail('values shown before the login');
+    if (await page.$eval('#values', (e) => e.offsetParent !== null)) fail('values shown before the login');
     await page.type('#user', 'admin');
     await page.type('#password', args.password);
     await page.click('#login-button');
