@@ -69,6 +69,9 @@ TEST(SignalKLiveApi, UpdatesAndTheirSlipDeltas) {
     EXPECT_EQ(update["rpm"], 5500);
     EXPECT_EQ(update["slip"], 54.55);
     EXPECT_EQ(update["slip_smoothed"], 54.55);
+    EXPECT_EQ(update["speed_kmh"], 40);
+    EXPECT_EQ(update["speed_kn"],
+              21.6); // 40 / 1.852, two decimals, as the speed command shows knots
     EXPECT_EQ(update["speed_source"], "gps.GP");
     EXPECT_EQ(events["publish"][0].get<std::string>(),
               velkaro::live::signalKSlipDelta("port",
@@ -114,7 +117,8 @@ TEST(SignalKLiveApi, HostileDeltasAreCounted) {
     EXPECT_EQ(status["dropped"].get<int>(),
               static_cast<int>(std::size(lines)) + 1000 -
                   static_cast<int>(velkaro::live::LiveSession::kMaxEngines));
-    EXPECT_NE(status["droppedText"].get<std::string>().find("over 16 engines or sources"), std::string::npos)
+    EXPECT_NE(status["droppedText"].get<std::string>().find("over 16 engines or sources"),
+              std::string::npos)
         << status["droppedText"];
     velkaro_close(id);
 }
