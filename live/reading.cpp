@@ -127,6 +127,19 @@ std::optional<double> kmhFromKnots(double knots) {
     return oneStep(knots, kKmPerNauticalMile);
 }
 
+std::optional<double> knotsFromKmh(double kmh) {
+    try {
+        FpStep step;
+        double knots = step.store(Extended(kmh) / kKmPerNauticalMile);
+        if (roundTo2DecimalsInPlace(knots) != MathFailure::none) {
+            return std::nullopt;
+        }
+        return knots;
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<double> rpmFromHertz(double hertz) {
     return oneStep(hertz, Extended::fromInt(60));
 }

@@ -52,6 +52,9 @@ std::string isoTime(Time time);
 std::optional<double> kmhFromMetresPerSecond(double metresPerSecond);
 std::optional<double> kmhFromKnots(double knots);
 std::optional<double> rpmFromHertz(double hertz);
+// Knots as the speed command shows them: km/h / 1.852, two decimals.
+//   knotsFromKmh(40) -> 21.6      knotsFromKmh(18.52) -> 10
+std::optional<double> knotsFromKmh(double kmh);
 // A percentage as a ratio, one extended step: ratioFromPercent(37.5) -> 0.375
 std::optional<double> ratioFromPercent(double percent);
 

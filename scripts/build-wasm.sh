@@ -29,3 +29,5 @@ cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/wasm32-emscripten.cm
   -DCMAKE_BUILD_TYPE=Release -DVELKARO_BUILD_GUI=OFF -DVELKARO_BUILD_BENCHMARKS=OFF \
   -DVELKARO_WASM_PREFIX="$prefix" -DBUILD_TESTING="${VELKARO_WASM_TESTS:-OFF}" "$@" >/dev/null
 nice -n 5 cmake --build build-wasm -j"$(nproc)"
+# The Signal K plugin and web app as an npm package: build-wasm/velkaro-signalk-VERSION.tgz
+signalk/pack.sh build-wasm

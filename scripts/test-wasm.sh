@@ -41,3 +41,14 @@ cd build-wasm
 # checks for a folder, see cli_test).
 VELKARO_DIFF_VECTORS="$PWD/../$answers" ctest --output-on-failure -j"$(nproc)" --timeout 900 \
   -E '^PmdFile\.|ReplayFiles\.AFolderAsInputIsMalformed'
+cd ..
+# The packed Signal K plugin on a real server, against the native velkaro-cli.
+for mode in plain security app; do
+  status=0
+  python3 tests/signalk/signalk_plugin_test.py --mode "$mode" \
+    --cli build-wasm-native/cli/velkaro-cli --tarball build-wasm/velkaro-signalk-*.tgz \
+    --server-build build-wasm-native/tests/live/server || status=$?
+  if [[ $status -ne 0 && $status -ne 77 ]]; then
+    exit "$status"
+  fi
+done

@@ -35,6 +35,7 @@ ALLOWED = {
     "web": ["platform", "calc", "datafile", "commands"],
     "bench": ["platform", "platform/qt", "calc", "commands", "live", "planner"],
     "fuzz": ["platform", "datafile", "live"],
+    "signalk": ["platform", "calc", "live"],
 }
 # tests/X may use what X may use, X itself and the shared helpers; a few
 # suites also hold one layer against another.
