@@ -13,8 +13,8 @@ const TEXTS = {
     calculator: 'Rechner', night: 'Nacht', day: 'Tag', connected: 'verbunden',
     connecting: 'verbinde …', login: 'Dieser Server verlangt eine Anmeldung.', user: 'Benutzer',
     password: 'Passwort', signIn: 'Anmelden', loginFailed: 'Anmeldung fehlgeschlagen',
-    noPlugin: 'Das Velkaro-Plugin ist nicht eingeschaltet.', run: (r) =>
-      `${time(r.from)}–${time(r.to)}  ${num(r.rpm)} U/min  ${num(r.speed_kmh)} km/h  Schlupf ${num(r.slip)} %`
+    noPlugin: 'Das Velkaro-Plugin ist nicht eingeschaltet.', run: (r, n) =>
+      `${time(r.from)}–${time(r.to)}  ${n(r.rpm, 0)} U/min  ${n(r.speed_kmh)} km/h  Schlupf ${n(r.slip)} %`
   },
   en: {
     slip: 'Slip (smoothed)', rpm: 'Engine speed (rpm)', speed: 'GPS speed',
@@ -22,8 +22,8 @@ const TEXTS = {
     calculator: 'Calculator', night: 'Night', day: 'Day', connected: 'connected',
     connecting: 'connecting …', login: 'This server asks for a login.', user: 'User',
     password: 'Password', signIn: 'Log in', loginFailed: 'Login failed',
-    noPlugin: 'The Velkaro plugin is not enabled.', run: (r) =>
-      `${time(r.from)}–${time(r.to)}  ${num(r.rpm)} rpm  ${num(r.speed_kmh)} km/h  slip ${num(r.slip)} %`
+    noPlugin: 'The Velkaro plugin is not enabled.', run: (r, n) =>
+      `${time(r.from)}–${time(r.to)}  ${n(r.rpm, 0)} rpm  ${n(r.speed_kmh)} km/h  slip ${n(r.slip)} %`
   }
 }
 const lang = /^en\b/i.test(navigator.language || '') ? 'en' : 'de'
@@ -31,11 +31,54 @@ const T = TEXTS[lang]
 const STALE_MS = 2000
 const $ = (id) => document.getElementById(id)
 
-// The core's number texts; a decimal comma in German.
+// The browser language's decimal separator, for every number shown.
+const POINT = (() => {
+  try {
+    const part = new Intl.NumberFormat(navigator.language || lang).formatToParts(1.5)
+      .find((p) => p.type === 'decimal')
+    if (part) return part.value
+  } catch (e) {}
+  return lang === 'de' ? ',' : '.'
+})()
+
+// The core's number text as it came, with the browser's separator: the
+// full value, for the title and screen readers.
 function num (value) {
   if (value === null || value === undefined) return '–'
-  const text = String(value)
-  return lang === 'de' ? text.replace('.', ',') : text
+  return String(value).replace('.', POINT)
+}
+// The core's number rounded for display as the planner shows it: to
+// `decimals` places (2, or 0 for rpm), the nearest, a tie to the even last
+// digit, trailing zeros dropped. Only a display rounding: the values
+// themselves come from the core.
+function short (value, decimals = 2) {
+  if (typeof value !== 'number' || !Number.isFinite(value)) return num(value)
+  // toFixed rounds the exact binary value; an exact tie (only values with
+  // an odd multiple of 1/2 or 1/8 there) goes up, so that one is redone.
+  const tie = decimals === 0 ? value * 2 : value * 8
+  let text
+  if (Number.isInteger(tie) && tie % 2 !== 0) {
+    const scaled = Math.floor(value * 10 ** decimals)
+    const even = scaled % 2 === 0 ? scaled : scaled + 1
+    text = (even / 10 ** decimals).toFixed(decimals)
+  } else {
+    text = value.toFixed(decimals)
+  }
+  if (text.includes('.')) text = text.replace(/\.?0+$/, '')
+  if (/^-0$/.test(text)) text = '0'
+  return text.replace('.', POINT)
+}
+// Shows `shown` in an element, the full values in its title and
+// aria-description (or removes both when there is nothing to show).
+function showIn (element, shown, full) {
+  if (element.textContent !== shown) element.textContent = shown
+  if (full && full !== shown) {
+    element.title = full
+    element.setAttribute('aria-description', full)
+  } else {
+    element.removeAttribute('title')
+    element.removeAttribute('aria-description')
+  }
 }
 function time (iso) {
   return String(iso).slice(11, 19)
@@ -68,40 +111,81 @@ function setNight (on) {
 function show () {
   const fresh = latest && Date.now() - latest.at <= STALE_MS
   const u = fresh ? latest.update : null
-  $('slip').textContent = u && u.slip_smoothed !== null ? num(u.slip_smoothed) + ' %' : '–'
-  $('rpm').textContent = u ? num(u.rpm) : '–'
-  $('speed').textContent = u ? `${num(u.speed_kmh)} km/h · ${num(u.speed_kn)} kn` : '–'
-  $('theory').textContent = u ? num(u.theoretical_kmh) : '–'
+  const slip = u && u.slip_smoothed !== null ? u.slip_smoothed : null
+  showIn($('slip'), slip !== null ? short(slip) + ' %' : '–', slip !== null ? num(slip) + ' %' : null)
+  showIn($('rpm'), u ? short(u.rpm, 0) : '–', u ? num(u.rpm) : null)
+  showSpeed(u)
+  showIn($('theory'), u ? short(u.theoretical_kmh) : '–', u ? num(u.theoretical_kmh) : null)
 }
 
+// "km/h · kn", each half kept on one line (the line breaks at the dot).
+function showSpeed (u) {
+  const speed = $('speed')
+  if (!u) {
+    showIn(speed, '–', null)
+    return
+  }
+  const halves = [[u.speed_kmh, 'km/h'], [u.speed_kn, 'kn']]
+  const shown = halves.map(([v, unit]) => `${short(v)} ${unit}`)
+  if (speed.textContent !== shown.join(' · ')) {
+    const spans = shown.map((text) => {
+      const span = document.createElement('span')
+      span.textContent = text
+      return span
+    })
+    speed.replaceChildren(spans[0], ' · ', spans[1])
+  }
+  showIn(speed, speed.textContent, halves.map(([v, unit]) => `${num(v)} ${unit}`).join(' · '))
+}
+
+// Drawn at the canvas's size on screen (in device pixels, so that the
+// labels read at phone size too), half as high as wide.
 function drawChart () {
   const canvas = $('chart')
+  const cssWidth = canvas.clientWidth || 640
+  const cssHeight = Math.round(Math.min(cssWidth / 2, 320))
+  const ratio = window.devicePixelRatio || 1
+  if (canvas.width !== Math.round(cssWidth * ratio) || canvas.height !== Math.round(cssHeight * ratio)) {
+    canvas.width = Math.round(cssWidth * ratio)
+    canvas.height = Math.round(cssHeight * ratio)
+  }
   const ctx = canvas.getContext('2d')
+  ctx.setTransform(ratio, 0, 0, ratio, 0, 0)
   const style = getComputedStyle(document.body)
   const fg = style.getPropertyValue('--fg').trim()
   const dim = style.getPropertyValue('--dim').trim()
   const accent = style.getPropertyValue('--accent').trim()
-  ctx.clearRect(0, 0, canvas.width, canvas.height)
+  ctx.clearRect(0, 0, cssWidth, cssHeight)
   const all = points.concat(runs.map((r) => [r.rpm, r.speed_kmh]))
   const maxRpm = Math.max(1000, ...all.map((p) => p[0]))
   const maxSpeed = Math.max(10, ...all.map((p) => p[1]))
-  const pad = 30
-  const x = (rpm) => pad + (canvas.width - pad - 10) * rpm / maxRpm
-  const y = (kmh) => canvas.height - pad - (canvas.height - pad - 10) * kmh / maxSpeed
+  ctx.font = `12px ${style.fontFamily}`
+  const rpmLabel = short(maxRpm, 0)
+  const speedLabel = short(maxSpeed)
+  const left = Math.ceil(ctx.measureText(speedLabel).width) + 8
+  const bottom = 22
+  const top = 8
+  const right = 10
+  const x = (rpm) => left + (cssWidth - left - right) * rpm / maxRpm
+  const y = (kmh) => cssHeight - bottom - (cssHeight - bottom - top) * kmh / maxSpeed
   ctx.strokeStyle = dim
+  ctx.lineWidth = 1
   ctx.beginPath()
-  ctx.moveTo(pad, 10); ctx.lineTo(pad, canvas.height - pad); ctx.lineTo(canvas.width - 10, canvas.height - pad)
+  ctx.moveTo(left, top); ctx.lineTo(left, cssHeight - bottom); ctx.lineTo(cssWidth - right, cssHeight - bottom)
   ctx.stroke()
   ctx.fillStyle = dim
-  ctx.font = '12px sans-serif'
-  ctx.fillText(num(maxRpm), canvas.width - 50, canvas.height - 10)
-  ctx.fillText(num(maxSpeed), 2, 20)
+  ctx.textBaseline = 'top'
+  ctx.textAlign = 'right'
+  ctx.fillText(speedLabel, left - 4, top)
+  ctx.fillText(rpmLabel, cssWidth - right, cssHeight - bottom + 5)
+  ctx.textAlign = 'left'
+  ctx.fillText('0', left - 4 - ctx.measureText('0').width, cssHeight - bottom + 5)
   ctx.fillStyle = fg
   for (const [rpm, kmh] of points) ctx.fillRect(x(rpm) - 1, y(kmh) - 1, 3, 3)
   ctx.fillStyle = accent
   for (const r of runs) {
     ctx.beginPath()
-    ctx.arc(x(r.rpm), y(r.speed_kmh), 6, 0, 2 * Math.PI)
+    ctx.arc(x(r.rpm), y(r.speed_kmh), 5, 0, 2 * Math.PI)
     ctx.fill()
   }
 }
@@ -122,7 +206,7 @@ async function refreshRuns () {
     runs = await fetchJson('/plugins/velkaro/runs')
     $('runs').replaceChildren(...runs.slice().reverse().map((r) => {
       const item = document.createElement('li')
-      item.textContent = T.run(r)
+      showIn(item, T.run(r, short), T.run(r, num))
       return item
     }))
     drawChart()
