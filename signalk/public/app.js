@@ -14,7 +14,7 @@ const TEXTS = {
     connecting: 'verbinde …', login: 'Dieser Server verlangt eine Anmeldung.', user: 'Benutzer',
     password: 'Passwort', signIn: 'Anmelden', loginFailed: 'Anmeldung fehlgeschlagen',
     noPlugin: 'Das Velkaro-Plugin ist nicht eingeschaltet.', run: (r, n) =>
-      `${time(r.from)}–${time(r.to)}  ${n(r.rpm, 0)} U/min  ${n(r.speed_kmh)} km/h  Schlupf ${n(r.slip)} %`
+      `${time(r.from)}–${time(r.to)}  ${n(r.rpm, 0)}\u00a0U/min  ${n(r.speed_kmh)}\u00a0km/h  Schlupf\u00a0${n(r.slip)}\u00a0%`
   },
   en: {
     slip: 'Slip (smoothed)', rpm: 'Engine speed (rpm)', speed: 'GPS speed',
@@ -23,7 +23,7 @@ const TEXTS = {
     connecting: 'connecting …', login: 'This server asks for a login.', user: 'User',
     password: 'Password', signIn: 'Log in', loginFailed: 'Login failed',
     noPlugin: 'The Velkaro plugin is not enabled.', run: (r, n) =>
-      `${time(r.from)}–${time(r.to)}  ${n(r.rpm, 0)} rpm  ${n(r.speed_kmh)} km/h  slip ${n(r.slip)} %`
+      `${time(r.from)}–${time(r.to)}  ${n(r.rpm, 0)}\u00a0rpm  ${n(r.speed_kmh)}\u00a0km/h  slip\u00a0${n(r.slip)}\u00a0%`
   }
 }
 const lang = /^en\b/i.test(navigator.language || '') ? 'en' : 'de'
@@ -139,11 +139,12 @@ function showSpeed (u) {
 }
 
 // Drawn at the canvas's size on screen (in device pixels, so that the
-// labels read at phone size too), half as high as wide.
+// labels read at phone size too), half as high as wide, at most 320 px and
+// 60 % of the window (a phone held across).
 function drawChart () {
   const canvas = $('chart')
   const cssWidth = canvas.clientWidth || 640
-  const cssHeight = Math.round(Math.min(cssWidth / 2, 320))
+  const cssHeight = Math.round(Math.min(cssWidth / 2, 320, 0.6 * (window.innerHeight || 640)))
   const ratio = window.devicePixelRatio || 1
   if (canvas.width !== Math.round(cssWidth * ratio) || canvas.height !== Math.round(cssHeight * ratio)) {
     canvas.width = Math.round(cssWidth * ratio)
