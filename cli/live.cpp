@@ -496,7 +496,7 @@ int runNetwork(const LiveOptions& options, const std::string& sourceText, Printe
         if (stored) {
             transport.trust.pinned = stored->certificate;
         }
-        handler.trusted = [&, key,
+        handler.trusted = [&, key, warn,
                            kept = stored.value_or(StoredAccess{})](const std::string& fingerprint) {
             StoredAccess access = kept;
             access.certificate = fingerprint;
