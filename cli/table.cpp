@@ -54,20 +54,6 @@ std::size_t maxCellsFrom(const Arguments& args) {
     return value;
 }
 
-const char* optionOf(TableAxisKind axis) {
-    switch (axis) {
-    case TableAxisKind::gearRatio:
-        return "gear";
-    case TableAxisKind::slip:
-        return "slip";
-    case TableAxisKind::engineRpm:
-        return "rpm";
-    case TableAxisKind::pitch:
-        break;
-    }
-    return "pitch";
-}
-
 // The axes from --gear, --slip, --rpm and --pitch; throws UsageError for a
 // malformed range and for more cells than --max-cells (10000 when missing)
 // allows, before any is built.
@@ -79,8 +65,8 @@ TableGrid gridFrom(const Arguments& args, const NumberFormat& format) {
                              maxCells, format);
     } catch (const TableGridError& refused) {
         if (refused.problem != TableGridProblem::tooManyCells) {
-            throw UsageError(std::string("--") + optionOf(refused.axis) + " " + refused.item +
-                             ": " + tableGridProblemText(refused.problem));
+            throw UsageError(std::string("--") + tableAxisOption(refused.axis) + " " +
+                             refused.item + ": " + tableGridProblemText(refused.problem));
         }
         throw UsageError("--max-cells " + std::to_string(maxCells) + ": the grid has " +
                          (refused.cells < 1e15

@@ -52,6 +52,20 @@ std::vector<std::string> tableCellNotes(const TableCell& cell) {
     return notes;
 }
 
+const char* tableAxisOption(TableAxisKind axis) {
+    switch (axis) {
+    case TableAxisKind::gearRatio:
+        return "gear";
+    case TableAxisKind::slip:
+        return "slip";
+    case TableAxisKind::engineRpm:
+        return "rpm";
+    case TableAxisKind::pitch:
+        break;
+    }
+    return "pitch";
+}
+
 const char* tableGridProblemText(TableGridProblem problem) {
     switch (problem) {
     case TableGridProblem::rangeNotThreeParts:

@@ -47,6 +47,10 @@ std::vector<std::string> tableCellNotes(const TableCell& cell);
 // limit is the caller's).
 const char* tableGridProblemText(TableGridProblem problem);
 
+// The option that gives an axis on velkaro-cli's command line, which its
+// refusals name: tableAxisOption(TableAxisKind::gearRatio) -> "gear".
+const char* tableAxisOption(TableAxisKind axis);
+
 // One CSV field as RFC 4180 writes it: quoted, with its quotes doubled, when
 // it holds the field separator, a quote or a line break. With ";" between the
 // fields (as spreadsheets in decimal-comma locales read them) a decimal comma

@@ -105,20 +105,6 @@ struct Refused {
     std::string text;
 };
 
-const char* optionOf(TableAxisKind axis) {
-    switch (axis) {
-    case TableAxisKind::gearRatio:
-        return "gear";
-    case TableAxisKind::slip:
-        return "slip";
-    case TableAxisKind::engineRpm:
-        return "rpm";
-    case TableAxisKind::pitch:
-        break;
-    }
-    return "pitch";
-}
-
 // An empty list field stands for a missing option, as on the command line.
 std::vector<std::string> listOf(const ordered_json& request, const char* name) {
     const std::string text = textOf(request, name, "");
@@ -140,8 +126,8 @@ ordered_json runTable(const ordered_json& request) {
         grid.emplace(makeTableGrid(input, kDefaultMaxTableCells, format));
     } catch (const TableGridError& refused) {
         if (refused.problem != TableGridProblem::tooManyCells) {
-            throw Refused{std::string("--") + optionOf(refused.axis) + " " + refused.item + ": " +
-                          tableGridProblemText(refused.problem)};
+            throw Refused{std::string("--") + tableAxisOption(refused.axis) + " " + refused.item +
+                          ": " + tableGridProblemText(refused.problem)};
         }
         throw Refused{"--max-cells " + std::to_string(kDefaultMaxTableCells) + ": the grid has " +
                       (refused.cells < 1e15 ? std::to_string(static_cast<long long>(refused.cells))
