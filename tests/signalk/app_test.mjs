@@ -34,7 +34,8 @@ function slipOnScreen(page) {
 // sets them), drawn at once here, against the app's points and runs, and the
 // pixels of the live points' colour (the page's --fg, day or night) inside
 // its plot area.
-async function drawn(page) {
+async function drawn(page, errors) {
+  if (await page.evaluate(() => typeof uPlot) !== 'function') fail(`no chart library in the page: ${errors.join('; ')}`);
   await page.waitForFunction(() => Number(document.getElementById('chart').dataset.points) > 0,
     { timeout: WAIT, polling: 200 }).catch(() => fail('the chart drew no points'));
   const chart = await page.evaluate(() => {
@@ -175,7 +176,7 @@ try {
     await page.waitForFunction(() => document.querySelectorAll('#runs li').length > 0,
       { timeout: WAIT, polling: 200 }).catch(() => fail('no steady run listed for the screenshots'));
   }
-  const chart = await drawn(page);
+  const chart = await drawn(page, errors);
   if (args.screenshots) {
     fs.mkdirSync(args.screenshots, { recursive: true });
     await slipOnScreen(page);
@@ -183,7 +184,7 @@ try {
   }
   // Night mode: the chart made again in red on black.
   await page.click('#night');
-  const night = await drawn(page);
+  const night = await drawn(page, errors);
   if (!night.night) fail('no night mode after a click on its button');
   if (args.screenshots) {
     await new Promise((resolve) => setTimeout(resolve, 1200));
