@@ -2,7 +2,8 @@
 // The Velkaro web app: the server's speed over ground and engine
 // revolutions, through the same WebAssembly live session as the plugin
 // (every number from the core), shown large; the steady runs from the
-// plugin; a speed-over-rpm chart (uPlot, served with the app). Values older than 2 s show as "–".
+// plugin; a speed-over-rpm chart (uPlot, served with the app). Values
+// older than 2 s show as "–".
 /* global createVelkaroLive, uPlot */
 'use strict'
 
@@ -208,7 +209,7 @@ function makeChart () {
     legend: { show: true, live: false },
     cursor: { show: false },
     hooks: {
-      // What the chart drew, for the tests and screen readers.
+      // What the chart drew, for the tests.
       draw: [(u) => {
         const count = (i) => u.data[i].filter((v) => v !== null).length
         $('chart').dataset.points = String(count(1))
@@ -222,8 +223,8 @@ function makeChart () {
 }
 
 // Drawn at once (not on the next microtask), so that what it drew is known
-// when it returns. Made anew at another width or in the other colours (both
-// rare, and the library's resize in one go with new data draws nothing).
+// when it returns. Made anew at another width (a phone turned) or in the
+// other colours, both rare.
 function drawChart () {
   if (typeof uPlot !== 'function') return
   const night = document.body.classList.contains('night')
