@@ -9,13 +9,23 @@ const path = require('path')
 
 let loading = null
 
-// The module, loaded once per process.
+// The module, loaded once per process. Its bytes are read and compiled here
+// (under node the module would fetch() them, which takes no file path) and
+// then let go: the module would otherwise keep them for its life in the
+// server.
 function loadCore () {
   if (!loading) {
     const factory = require(path.join(__dirname, 'velkaro-live.js'))
-    // Read here: under node the module would fetch() it, which takes no file path.
-    const wasmBinary = fs.readFileSync(path.join(__dirname, 'velkaro-live.wasm'))
-    loading = factory({ wasmBinary }).then((core) => ({
+    loading = new Promise((resolve, reject) => {
+      factory({
+        instantiateWasm (imports, receiveInstance) {
+          const bytes = fs.readFileSync(path.join(__dirname, 'velkaro-live.wasm'))
+          WebAssembly.instantiate(bytes, imports)
+            .then(({ instance, module }) => receiveInstance(instance, module), reject)
+          return {}
+        }
+      }).then(resolve, reject)
+    }).then((core) => ({
       open: core.cwrap('velkaro_open', 'number', ['string']),
       error: core.cwrap('velkaro_error', 'string', []),
       line: core.cwrap('velkaro_line', 'string', ['number', 'string', 'number']),

@@ -2,14 +2,17 @@
 // The Velkaro web app: the server's speed over ground and engine
 // revolutions, through the same WebAssembly live session as the plugin
 // (every number from the core), shown large; the steady runs from the
-// plugin; a speed-over-rpm chart. Values older than 2 s show as "–".
-/* global createVelkaroLive */
+// plugin; a speed-over-rpm chart (uPlot, served with the app). Values
+// older than 2 s show as "–".
+/* global createVelkaroLive, uPlot */
 'use strict'
 
 const TEXTS = {
   de: {
     slip: 'Schlupf (geglättet)', rpm: 'Drehzahl (U/min)', speed: 'GPS-Geschwindigkeit',
     theory: 'Theoretisch (km/h)', chart: 'Geschwindigkeit über Drehzahl', runs: 'Gleichmäßige Fahrten',
+    chartSpeed: 'GPS (km/h)', livePoints: 'Messpunkte',
+    chartText: 'Diagramm: GPS-Geschwindigkeit über Drehzahl, Messpunkte und gleichmäßige Fahrten',
     calculator: 'Rechner', night: 'Nacht', day: 'Tag', connected: 'verbunden',
     connecting: 'verbinde …', login: 'Dieser Server verlangt eine Anmeldung.', user: 'Benutzer',
     password: 'Passwort', signIn: 'Anmelden', loginFailed: 'Anmeldung fehlgeschlagen',
@@ -19,6 +22,8 @@ const TEXTS = {
   en: {
     slip: 'Slip (smoothed)', rpm: 'Engine speed (rpm)', speed: 'GPS speed',
     theory: 'Theoretical (km/h)', chart: 'Speed over rpm', runs: 'Steady runs',
+    chartSpeed: 'GPS (km/h)', livePoints: 'Live points',
+    chartText: 'Chart: GPS speed over engine speed, live points and steady runs',
     calculator: 'Calculator', night: 'Night', day: 'Day', connected: 'connected',
     connecting: 'connecting …', login: 'This server asks for a login.', user: 'User',
     password: 'Password', signIn: 'Log in', loginFailed: 'Login failed',
@@ -98,7 +103,7 @@ function label () {
     ['password-label', 'password'], ['login-button', 'signIn']]) {
     $(id).textContent = T[key]
   }
-  $('chart').setAttribute('aria-label', T.chart)
+  $('chart').setAttribute('aria-label', T.chartText)
 }
 
 function setNight (on) {
@@ -138,56 +143,96 @@ function showSpeed (u) {
   showIn(speed, speed.textContent, halves.map(([v, unit]) => `${num(v)} ${unit}`).join(' · '))
 }
 
-// Drawn at the canvas's size on screen (in device pixels, so that the
-// labels read at phone size too), half as high as wide, at most 320 px and
-// 60 % of the window (a phone held across).
-function drawChart () {
-  const canvas = $('chart')
-  const cssWidth = canvas.clientWidth || 640
-  const cssHeight = Math.round(Math.min(cssWidth / 2, 320, 0.6 * (window.innerHeight || 640)))
-  const ratio = window.devicePixelRatio || 1
-  if (canvas.width !== Math.round(cssWidth * ratio) || canvas.height !== Math.round(cssHeight * ratio)) {
-    canvas.width = Math.round(cssWidth * ratio)
-    canvas.height = Math.round(cssHeight * ratio)
-  }
-  const ctx = canvas.getContext('2d')
-  ctx.setTransform(ratio, 0, 0, ratio, 0, 0)
+// The speed-over-rpm chart (uPlot, drawn on a canvas): the live points and
+// the steady runs as dots, at the width of the page, half as high as wide,
+// at most 320 px and 60 % of the window (a phone held across). Made anew
+// when the colours change (night mode); its data set again once a second
+// when something came.
+let chart = null
+let chartWidth = 0
+let chartNight = null
+let chartShown = -1 // the `changes` shown
+let changes = 0 // bumped with each new point or list of runs
+
+function chartSize () {
+  const width = Math.max(200, $('chart').clientWidth || 640)
+  return { width, height: Math.round(Math.min(width / 2, 320, 0.6 * (window.innerHeight || 640))) }
+}
+
+// The points and runs on one rising rpm axis, as the chart takes them: the
+// live speeds and the runs' speeds each with gaps where the other is.
+function chartData () {
+  const all = points.map(([rpm, kmh]) => [rpm, kmh, null])
+    .concat(runs.map((r) => [r.rpm, null, r.speed_kmh]))
+    .sort((a, b) => a[0] - b[0])
+  return [all.map((p) => p[0]), all.map((p) => p[1]), all.map((p) => p[2])]
+}
+
+function makeChart () {
   const style = getComputedStyle(document.body)
-  const fg = style.getPropertyValue('--fg').trim()
-  const dim = style.getPropertyValue('--dim').trim()
-  const accent = style.getPropertyValue('--accent').trim()
-  ctx.clearRect(0, 0, cssWidth, cssHeight)
-  const all = points.concat(runs.map((r) => [r.rpm, r.speed_kmh]))
-  const maxRpm = Math.max(1000, ...all.map((p) => p[0]))
-  const maxSpeed = Math.max(10, ...all.map((p) => p[1]))
-  ctx.font = `12px ${style.fontFamily}`
-  const rpmLabel = short(maxRpm, 0)
-  const speedLabel = short(maxSpeed)
-  const left = Math.ceil(ctx.measureText(speedLabel).width) + 8
-  const bottom = 22
-  const top = 8
-  const right = 10
-  const x = (rpm) => left + (cssWidth - left - right) * rpm / maxRpm
-  const y = (kmh) => cssHeight - bottom - (cssHeight - bottom - top) * kmh / maxSpeed
-  ctx.strokeStyle = dim
-  ctx.lineWidth = 1
-  ctx.beginPath()
-  ctx.moveTo(left, top); ctx.lineTo(left, cssHeight - bottom); ctx.lineTo(cssWidth - right, cssHeight - bottom)
-  ctx.stroke()
-  ctx.fillStyle = dim
-  ctx.textBaseline = 'top'
-  ctx.textAlign = 'right'
-  ctx.fillText(speedLabel, left - 4, top)
-  ctx.fillText(rpmLabel, cssWidth - right, cssHeight - bottom + 5)
-  ctx.textAlign = 'left'
-  ctx.fillText('0', left - 4 - ctx.measureText('0').width, cssHeight - bottom + 5)
-  ctx.fillStyle = fg
-  for (const [rpm, kmh] of points) ctx.fillRect(x(rpm) - 1, y(kmh) - 1, 3, 3)
-  ctx.fillStyle = accent
-  for (const r of runs) {
-    ctx.beginPath()
-    ctx.arc(x(r.rpm), y(r.speed_kmh), 5, 0, 2 * Math.PI)
-    ctx.fill()
+  const color = (name) => style.getPropertyValue(name).trim()
+  const fg = color('--fg')
+  const dim = color('--dim')
+  const line = color('--line')
+  const accent = color('--accent')
+  const font = `12px ${style.fontFamily}`
+  const axis = (label, decimals, size) => ({
+    label,
+    size,
+    stroke: dim,
+    font,
+    labelFont: font,
+    labelSize: 18,
+    grid: { stroke: line, width: 1 },
+    ticks: { stroke: line, width: 1, size: 4 },
+    values: (u, splits) => splits.map((v) => short(v, decimals))
+  })
+  const dots = (label, size, fill) => ({
+    label,
+    stroke: fill,
+    fill,
+    paths: () => null,
+    points: { show: true, size, width: 1, stroke: fill, fill },
+    value: () => ''
+  })
+  if (chart) chart.destroy()
+  chart = new uPlot({
+    ...chartSize(),
+    class: 'chart',
+    scales: {
+      // From 0, with room above the highest point for its dot.
+      x: { time: false, range: (u, min, max) => [0, Math.max(1000, 1.05 * (max || 0))] },
+      y: { range: (u, min, max) => [0, Math.max(10, 1.1 * (max || 0))] }
+    },
+    axes: [axis(T.rpm, 0, 28), axis(T.chartSpeed, 2, 36)],
+    series: [{ label: T.rpm }, dots(T.livePoints, 4, fg), dots(T.runs, 10, accent)],
+    legend: { show: true, live: false },
+    cursor: { show: false },
+    hooks: {
+      // What the chart drew, for the tests.
+      draw: [(u) => {
+        const count = (i) => u.data[i].filter((v) => v !== null).length
+        $('chart').dataset.points = String(count(1))
+        $('chart').dataset.runs = String(count(2))
+      }]
+    }
+  }, chartData(), $('chart'))
+  chartWidth = $('chart').clientWidth
+  chartNight = document.body.classList.contains('night')
+  chartShown = changes
+}
+
+// Drawn at once (not on the next microtask), so that what it drew is known
+// when it returns. Made anew at another width (a phone turned) or in the
+// other colours, both rare.
+function drawChart () {
+  if (typeof uPlot !== 'function') return
+  const night = document.body.classList.contains('night')
+  if (!chart || night !== chartNight || $('chart').clientWidth !== chartWidth) {
+    makeChart()
+  } else if (chartShown !== changes) {
+    chartShown = changes
+    chart.batch(() => chart.setData(chartData()))
   }
 }
 
@@ -210,6 +255,7 @@ async function refreshRuns () {
       showIn(item, T.run(r, short), T.run(r, num))
       return item
     }))
+    changes++
     drawChart()
   } catch (e) {}
 }
@@ -220,6 +266,7 @@ function handle (events) {
     if (u.slip !== null) {
       points.push([u.rpm, u.speed_kmh])
       if (points.length > 600) points.shift()
+      changes++
     }
   }
   if ((events.runs || []).length > 0) setTimeout(refreshRuns, 500)
@@ -282,6 +329,7 @@ async function start () {
     return
   }
   $('values').hidden = false
+  drawChart()
   if (!options) {
     $('connection').textContent = T.noPlugin
     setTimeout(start, 5000)
@@ -302,6 +350,8 @@ setNight(night)
 $('night').addEventListener('click', () => { setNight(!document.body.classList.contains('night')); drawChart() })
 $('login').addEventListener('submit', login)
 setInterval(drawChart, 1000)
+window.addEventListener('resize', drawChart)
+drawChart()
 createVelkaroLive().then((module) => {
   core = {
     open: module.cwrap('velkaro_open', 'number', ['string']),

@@ -17,7 +17,7 @@ with a fresh config folder into which the packed tarball is installed by
                    publishes, and the web app asks for a login
   --mode app       the web app in headless Chromium reads #slip, #rpm, #speed
   --mode measure   the plugin's CPU per delta and the server's memory with
-                   and without it (printed, not asserted)
+                   and without it, medians of --rounds (printed, not asserted)
 
 The feed's timing is chosen so that the arrival jitter of two clients on a
 busy machine cannot matter: samples 0.4 s apart, a smoothing window of 1.4 s
@@ -445,21 +445,58 @@ def app(args, work, servers):
 
 def measure(args, work, servers):
     """The server's CPU time per delta and its memory, with the plugin and
-    without it (the same install, the plugin disabled)."""
-    results = {}
+    without it (the same install, the plugin disabled), in `--rounds`
+    rounds that take turns, each a fresh server fed the same recording: the
+    medians are printed, and every round's figures (a server's resident set
+    moves by a few MB with the moment its garbage collector runs)."""
     count = 20000
+    setups = {}
     for enabled in (False, True):
         folder_work = os.path.join(work, "on" if enabled else "off")
         os.makedirs(folder_work)
-        options = dict(OPTIONS)
         node, server, listener, pid, folder = start(args, folder_work)
-        if not enabled:
-            sk.stop_server(pid)
-            with open(os.path.join(folder, "plugin-config-data", "velkaro.json"), "w") as f:
-                json.dump({"enabled": False, "configuration": options}, f)
-            pid = sk.start_server(node, server, listener, folder)
-        servers.append(pid)
-        port = listener.getsockname()[1]
+        sk.stop_server(pid)
+        with open(os.path.join(folder, "plugin-config-data", "velkaro.json"), "w") as f:
+            json.dump({"enabled": enabled, "configuration": dict(OPTIONS)}, f)
+        setups[enabled] = (node, server, listener, folder)
+    rounds = {False: [], True: []}
+    for _ in range(args.rounds):
+        for enabled in (False, True):
+            rounds[enabled].append(measure_round(setups[enabled], enabled, count, servers))
+    for _, _, listener, _ in setups.values():
+        listener.close()
+
+    def median(values):
+        values = sorted(values)
+        middle = len(values) // 2
+        return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+    for enabled in (False, True):
+        print("%s the plugin: CPU %s s; RSS idle %s KiB, after the recording %s KiB" % (
+            "with" if enabled else "without",
+            ", ".join("%.2f" % r["cpu"] for r in rounds[enabled]),
+            ", ".join("%d" % r["idle"] for r in rounds[enabled]),
+            ", ".join("%d" % r["rss"] for r in rounds[enabled])))
+    cpu = {e: median([r["cpu"] for r in rounds[e]]) for e in rounds}
+    idle = {e: median([r["idle"] for r in rounds[e]]) for e in rounds}
+    rss = {e: median([r["rss"] for r in rounds[e]]) for e in rounds}
+    print("server CPU for %d deltas (median of %d): %.2f s without the plugin, %.2f s with it: "
+          "%.1f us per delta for the plugin" % (count, args.rounds, cpu[False], cpu[True],
+                                                (cpu[True] - cpu[False]) / count * 1e6))
+    print("server memory (RSS, median of %d), started: %d KiB without the plugin, %d KiB with it: "
+          "%+d KiB" % (args.rounds, idle[False], idle[True], idle[True] - idle[False]))
+    print("server memory (RSS, median of %d), after the recording: %d KiB without the plugin, "
+          "%d KiB with it: %+d KiB" % (args.rounds, rss[False], rss[True], rss[True] - rss[False]))
+
+
+def measure_round(setup, enabled, count, servers):
+    """One fresh server fed a warm-up and `count` deltas in a burst: its CPU
+    time for them and its RSS when started and once it is idle again."""
+    node, server, listener, folder = setup
+    pid = sk.start_server(node, server, listener, folder)
+    servers.append(pid)
+    port = listener.getsockname()[1]
+    try:
         if enabled:
             started(port)
         else:
@@ -467,27 +504,26 @@ def measure(args, work, servers):
         feeder = Feeder(port)
         for rpm, speed in run_up():  # warm up
             feeder.step(rpm, speed)
-        time.sleep(3)
+        settle(pid)
+        idle = rss_kib(pid)
         before = cpu_seconds(pid)
         steps = run_up()
         for n in range(count // 2):
             rpm, speed = steps[n % len(steps)]
             feeder.step(rpm, speed)
-        # Until the server is back to its idle load: every delta handled.
-        last = -1.0
-        while cpu_seconds(pid) - last > 0.1:
-            last = cpu_seconds(pid)
-            time.sleep(3)
-        used = cpu_seconds(pid) - before
-        results[enabled] = (used, rss_kib(pid))
+        settle(pid)
+        return {"cpu": cpu_seconds(pid) - before, "idle": idle, "rss": rss_kib(pid)}
+    finally:
         sk.stop_server(pid)
         servers.remove(pid)
-        listener.close()
-    per_delta = (results[True][0] - results[False][0]) / count * 1e6
-    print("server CPU for %d deltas: %.2f s without the plugin, %.2f s with it: "
-          "%.1f us per delta for the plugin" % (count, results[False][0], results[True][0], per_delta))
-    print("server memory (RSS): %d KiB without the plugin, %d KiB with it: %+d KiB" %
-          (results[False][1], results[True][1], results[True][1] - results[False][1]))
+
+
+def settle(pid):
+    """Until the server is back to its idle load: every delta handled."""
+    last = -1.0
+    while cpu_seconds(pid) - last > 0.1:
+        last = cpu_seconds(pid)
+        time.sleep(3)
 
 
 def cpu_seconds(pid):
@@ -511,6 +547,7 @@ def main():
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("--screenshots", help="folder for the app's screenshots (docs)")
     parser.add_argument("--mode", choices=("plain", "security", "app", "measure"), required=True)
+    parser.add_argument("--rounds", type=int, default=3, help="--mode measure: rounds of each")
     args = parser.parse_args()
     args.server_build = os.path.abspath(args.server_build)
     os.makedirs(args.server_build, exist_ok=True)
