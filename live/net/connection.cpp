@@ -262,10 +262,13 @@ awaitable<void> LiveConnection::Impl::main() {
         stood = false;
         idleEnded = false;
         try {
-            if (address.kind == SourceAddress::Kind::webSocket) {
+            switch (*formatOf(address)) {
+            case LiveFormat::signalK:
                 co_await webSocket();
-            } else {
+                break;
+            case LiveFormat::nmea0183:
                 co_await nmeaTcp();
+                break;
             }
             reason = "closed by the other side";
         } catch (const Refused& e) {
