@@ -2,25 +2,23 @@
 #include "cli/commands.h"
 #include "cli/printable.h"
 
-#include "live/lines.h"
 #if VELKARO_LIVE_NETWORK
 #include "cli/signalk_access.h"
 #include "live/net/connection.h"
 #include "live/net/discovery.h"
 #include "live/net/live_run.h"
 #endif
+#include "live/recording.h"
 #include "live/session.h"
 #include "live/source_address.h"
 #include "live/token_file.h"
 #include "platform/exceptions.h"
 #include "platform/system.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -371,34 +369,13 @@ void summary(const LiveStream& stream, std::ostream& err) {
 }
 
 int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
-    // A folder opens as a stream that reads nothing: it is refused as the
-    // system refuses to read it.
-    const auto path = pathFromUtf8(options.address.path);
-    std::error_code unknown;
-    errno = 0;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, unknown)) {
-        file.open(path, std::ios::binary);
-    }
-    if (!file.is_open()) {
-        const int error = std::filesystem::is_directory(path, unknown) ? EISDIR
-                          : errno                                      ? errno
-                                                                       : ENOENT;
+    RecordingFile file(options.address.path);
+    if (!file.opened()) {
         err << "velkaro-cli live: cannot open " << printable(options.address.path) << ": "
-            << std::strerror(error) << "\n";
+            << std::strerror(file.error()) << "\n";
         return 3;
     }
-    std::string chunk(64 * 1024, '\0');
-    file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    chunk.resize(static_cast<std::size_t>(file.gcount()));
-    // A recording of deltas starts with a JSON object; anything else is read
-    // as NMEA 0183.
-    const auto first = chunk.find_first_not_of(" \t\r\n");
-    const LiveFormat format = first != std::string::npos && chunk[first] == '{'
-                                  ? LiveFormat::signalK
-                                  : LiveFormat::nmea0183;
-    LiveStream stream(format, LiveClock::recorded, options.settings);
-    LineSplitter splitter;
+    LiveStream stream(file.format(), LiveClock::recorded, options.settings);
     LiveEvents events;
     const auto wallStart = std::chrono::steady_clock::now();
     std::optional<Time> firstRecorded;
@@ -423,19 +400,15 @@ int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
         printer.print(events);
         done = options.count && printer.updates() >= *options.count;
     };
-    while (!chunk.empty() && !done) {
-        splitter.feed(chunk, onLine, stream.session().drops());
-        chunk.resize(64 * 1024);
-        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        chunk.resize(static_cast<std::size_t>(file.gcount()));
+    while (!done && file.next(onLine, stream.session().drops())) {
     }
-    if (file.bad()) {
+    if (file.error() != 0) {
         err << "velkaro-cli live: cannot read " << printable(options.address.path) << ": "
-            << std::strerror(errno ? errno : EIO) << "\n";
+            << std::strerror(file.error()) << "\n";
         return 3;
     }
     if (!done) {
-        splitter.finish(onLine, stream.session().drops());
+        file.finish(onLine, stream.session().drops());
     }
     events.clear();
     stream.finish(events);
@@ -447,9 +420,7 @@ int runFile(const LiveOptions& options, Printer& printer, std::ostream& err) {
 #if VELKARO_LIVE_NETWORK
 int runNetwork(const LiveOptions& options, const std::string& sourceText, Printer& printer,
                std::ostream& err) {
-    const bool signalK = options.address.kind == SourceAddress::Kind::webSocket;
-    LiveStream stream(signalK ? LiveFormat::signalK : LiveFormat::nmea0183, LiveClock::arrival,
-                      options.settings);
+    LiveStream stream(*formatOf(options.address), LiveClock::arrival, options.settings);
     LiveEvents events;
     ConnectionHandler handler;
     LiveConnection* connection = nullptr;

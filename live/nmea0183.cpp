@@ -3,6 +3,8 @@
 
 #include "platform/std_compat.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -158,6 +160,141 @@ std::optional<FixQuality> rmcModeQuality(std::string_view mode) {
     }
 }
 
+// A sentence with a known id, its checksum right and its fields split
+// (the address first); a decoder adds its readings or counts a drop.
+struct Sentence {
+    const std::vector<std::string_view>& fields;
+    std::string source;        // "nmea0183." and the talker
+    std::optional<Time>& time; // of the last RMC or ZDA
+    std::vector<Reading>& readings;
+    DropCounts& drops;
+
+    void speed(std::optional<double> kmh) {
+        if (!kmh) {
+            drops.add(Drop::arithmetic);
+            return;
+        }
+        readings.push_back({Quantity::speedKmh, *kmh, {}, source, time, false});
+    }
+};
+
+void decodeRmc(Sentence& s) {
+    const auto& fields = s.fields;
+    const auto date = rmcDate(fields[9]);
+    const auto time = date ? timeOfDay(*date, fields[1]) : std::nullopt;
+    const auto knots = decimal(fields[7]);
+    if (!time || !knots) {
+        s.drops.add(Drop::malformedSentence);
+        return;
+    }
+    s.time = time;
+    // Status A, and from NMEA 2.3 on a mode other than N (not valid).
+    if (fields[2] != "A" || (fields.size() > 12 && fields[12] == "N")) {
+        s.drops.add(Drop::notValid);
+        return;
+    }
+    if (*knots < 0 || *knots > kMaxKnots) {
+        s.drops.add(Drop::outOfRange);
+        return;
+    }
+    if (fields.size() > 12) {
+        if (const auto quality = rmcModeQuality(fields[12])) {
+            s.readings.push_back(
+                {Quantity::fixQuality, static_cast<double>(*quality), {}, s.source, s.time, false});
+        }
+    }
+    s.speed(kmhFromKnots(*knots));
+}
+
+void decodeVtg(Sentence& s) {
+    const auto& fields = s.fields;
+    if (fields[6] != "N" || fields[8] != "K") {
+        s.drops.add(Drop::malformedSentence);
+        return;
+    }
+    if (fields.size() > 9 && fields[9] == "N") {
+        s.drops.add(Drop::notValid);
+        return;
+    }
+    const bool inKmh = !fields[7].empty();
+    const auto value = decimal(inKmh ? fields[7] : fields[5]);
+    if (!value) {
+        s.drops.add(Drop::malformedSentence);
+        return;
+    }
+    if (*value < 0 || *value > (inKmh ? kMaxKmh : kMaxKnots)) {
+        s.drops.add(Drop::outOfRange);
+        return;
+    }
+    s.speed(inKmh ? std::optional<double>(*value) : kmhFromKnots(*value));
+}
+
+void decodeRpm(Sentence& s) {
+    const auto& fields = s.fields;
+    const auto rpm = decimal(fields[3]);
+    const auto engine = fields[2];
+    if (!rpm || engine.empty() ||
+        engine.find_first_not_of("0123456789") != std::string_view::npos ||
+        (fields[1] != "E" && fields[1] != "S")) {
+        s.drops.add(Drop::malformedSentence);
+        return;
+    }
+    if (fields[1] != "E" || fields[5] != "A") {
+        s.drops.add(Drop::notValid); // a shaft's revolutions, or data not valid
+        return;
+    }
+    if (*rpm < 0 || *rpm > kMaxRpm) {
+        s.drops.add(Drop::outOfRange);
+        return;
+    }
+    s.readings.push_back({Quantity::engineRpm, *rpm, std::string(engine), s.source, s.time, false});
+}
+
+// Quality and HDOP only: they weigh this talker as a speed source.
+void decodeGga(Sentence& s) {
+    const auto& fields = s.fields;
+    if (fields[6].size() != 1 || fields[6][0] < '0' || fields[6][0] > '8') {
+        s.drops.add(Drop::malformedSentence);
+        return;
+    }
+    s.readings.push_back({Quantity::fixQuality,
+                          static_cast<double>(ggaQuality(fields[6][0] - '0')),
+                          {},
+                          s.source,
+                          s.time,
+                          false});
+    const auto hdop = decimal(fields[8]);
+    if (hdop && *hdop > 0 && *hdop <= kMaxHdop) {
+        s.readings.push_back({Quantity::hdop, *hdop, {}, s.source, s.time, false});
+    }
+}
+
+void decodeZda(Sentence& s) {
+    const auto& fields = s.fields;
+    const auto date = zdaDate(fields[2], fields[3], fields[4]);
+    const auto time = date ? timeOfDay(*date, fields[1]) : std::nullopt;
+    if (!time) {
+        s.drops.add(Drop::malformedSentence);
+        return;
+    }
+    s.time = time;
+}
+
+// The sentences read, by id (the address without its talker). A sentence
+// with fewer fields (the address counted) is malformed.
+struct SentenceDecoder {
+    std::string_view id;
+    std::size_t minimumFields;
+    void (*decode)(Sentence&);
+};
+constexpr std::array<SentenceDecoder, 5> kSentences = {{
+    {"RMC", 10, decodeRmc}, // to the date
+    {"VTG", 9, decodeVtg},  // to the km/h unit
+    {"RPM", 6, decodeRpm},  // to the status
+    {"GGA", 9, decodeGga},  // to the HDOP
+    {"ZDA", 5, decodeZda},  // to the year
+}};
+
 } // namespace
 
 void Nmea0183Reader::read(std::string_view line, std::vector<Reading>& readings,
@@ -201,119 +338,20 @@ void Nmea0183Reader::read(std::string_view line, std::vector<Reading>& readings,
         drops.add(Drop::unknownSentence); // proprietary or malformed address
         return;
     }
-    const auto type = address.substr(2);
-    const std::string source = "nmea0183." + std::string(address.substr(0, 2));
-    auto speed = [&](std::optional<double> kmh) {
-        if (!kmh) {
-            drops.add(Drop::arithmetic);
-            return;
-        }
-        readings.push_back({Quantity::speedKmh, *kmh, {}, source, time_, false});
-    };
-    if (type == "RMC") {
-        if (fields.size() < 10) {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        const auto date = rmcDate(fields[9]);
-        const auto time = date ? timeOfDay(*date, fields[1]) : std::nullopt;
-        const auto knots = decimal(fields[7]);
-        if (!time || !knots) {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        time_ = time;
-        // Status A, and from NMEA 2.3 on a mode other than N (not valid).
-        if (fields[2] != "A" || (fields.size() > 12 && fields[12] == "N")) {
-            drops.add(Drop::notValid);
-            return;
-        }
-        if (*knots < 0 || *knots > kMaxKnots) {
-            drops.add(Drop::outOfRange);
-            return;
-        }
-        if (fields.size() > 12) {
-            if (const auto quality = rmcModeQuality(fields[12])) {
-                readings.push_back({Quantity::fixQuality,
-                                    static_cast<double>(*quality),
-                                    {},
-                                    source,
-                                    time_,
-                                    false});
-            }
-        }
-        speed(kmhFromKnots(*knots));
-    } else if (type == "VTG") {
-        if (fields.size() < 9 || fields[6] != "N" || fields[8] != "K") {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        if (fields.size() > 9 && fields[9] == "N") {
-            drops.add(Drop::notValid);
-            return;
-        }
-        const bool inKmh = !fields[7].empty();
-        const auto value = decimal(inKmh ? fields[7] : fields[5]);
-        if (!value) {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        if (*value < 0 || *value > (inKmh ? kMaxKmh : kMaxKnots)) {
-            drops.add(Drop::outOfRange);
-            return;
-        }
-        speed(inKmh ? std::optional<double>(*value) : kmhFromKnots(*value));
-    } else if (type == "RPM") {
-        if (fields.size() < 6) {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        const auto rpm = decimal(fields[3]);
-        const auto engine = fields[2];
-        if (!rpm || engine.empty() ||
-            engine.find_first_not_of("0123456789") != std::string_view::npos ||
-            (fields[1] != "E" && fields[1] != "S")) {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        if (fields[1] != "E" || fields[5] != "A") {
-            drops.add(Drop::notValid); // a shaft's revolutions, or data not valid
-            return;
-        }
-        if (*rpm < 0 || *rpm > kMaxRpm) {
-            drops.add(Drop::outOfRange);
-            return;
-        }
-        readings.push_back({Quantity::engineRpm, *rpm, std::string(engine), source, time_, false});
-    } else if (type == "GGA") {
-        // Quality and HDOP only: they weigh this talker as a speed source.
-        if (fields.size() < 9 || fields[6].size() != 1 || fields[6][0] < '0' ||
-            fields[6][0] > '8') {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        readings.push_back({Quantity::fixQuality,
-                            static_cast<double>(ggaQuality(fields[6][0] - '0')),
-                            {},
-                            source,
-                            time_,
-                            false});
-        const auto hdop = decimal(fields[8]);
-        if (hdop && *hdop > 0 && *hdop <= kMaxHdop) {
-            readings.push_back({Quantity::hdop, *hdop, {}, source, time_, false});
-        }
-    } else if (type == "ZDA") {
-        const auto date =
-            fields.size() >= 5 ? zdaDate(fields[2], fields[3], fields[4]) : std::nullopt;
-        const auto time = date ? timeOfDay(*date, fields[1]) : std::nullopt;
-        if (!time) {
-            drops.add(Drop::malformedSentence);
-            return;
-        }
-        time_ = time;
-    } else {
+    const auto decoder = std::find_if(
+        kSentences.begin(), kSentences.end(),
+        [id = address.substr(2)](const SentenceDecoder& known) { return known.id == id; });
+    if (decoder == kSentences.end()) {
         drops.add(Drop::unknownSentence);
+        return;
     }
+    if (fields.size() < decoder->minimumFields) {
+        drops.add(Drop::malformedSentence);
+        return;
+    }
+    Sentence sentence{fields, "nmea0183." + std::string(address.substr(0, 2)), time_, readings,
+                      drops};
+    decoder->decode(sentence);
 }
 
 } // namespace velkaro::live

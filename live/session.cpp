@@ -303,8 +303,19 @@ void LiveSession::finish(LiveEvents& events) {
     report(finder_.finish(), events);
 }
 
+void LineReader::read(std::string_view line, std::vector<Reading>& readings, DropCounts& drops) {
+    switch (format_) {
+    case LiveFormat::signalK:
+        signalK_.read(line, readings, drops);
+        return;
+    case LiveFormat::nmea0183:
+        nmea_.read(line, readings, drops);
+        return;
+    }
+}
+
 LiveStream::LiveStream(LiveFormat format, LiveClock clock, LiveSettings settings)
-    : format_(format), clock_(clock), session_(std::move(settings)) {}
+    : clock_(clock), session_(std::move(settings)), reader_(format) {}
 
 bool LiveStream::repeated(const Reading& reading) {
     const auto [stamp, added] =
@@ -346,11 +357,7 @@ void LiveStream::line(std::string_view text, Time arrival, LiveEvents& events) {
     readings_.clear();
     DropCounts& drops = session_.drops();
     FpCommand command;
-    if (format_ == LiveFormat::signalK) {
-        signalK_.read(text, readings_, drops);
-    } else {
-        nmea_.read(text, readings_, drops);
-    }
+    reader_.read(text, readings_, drops);
     for (const Reading& reading : readings_) {
         if (!session_.admit(reading)) {
             continue;

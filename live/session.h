@@ -6,6 +6,7 @@
 #include "live/reading.h"
 #include "live/signalk.h"
 #include "live/smoothing.h"
+#include "live/source_address.h"
 
 #include <array>
 #include <chrono>
@@ -181,7 +182,22 @@ class LiveSession {
 // "quantity, engine, source" as one hash key; without the source: the value.
 std::string valueKey(const Reading& reading, bool withSource = true);
 
-enum class LiveFormat { signalK, nmea0183 };
+// The reader of a source's format: one line (a WebSocket message, a
+// sentence, a line of a recording) into readings.
+class LineReader {
+  public:
+    explicit LineReader(LiveFormat format) : format_(format) {}
+    void read(std::string_view line, std::vector<Reading>& readings, DropCounts& drops);
+    LiveFormat format() const { return format_; }
+    // Slip values a Signal K server sent.
+    std::uint64_t slips() const { return signalK_.slips(); }
+
+  private:
+    LiveFormat format_;
+    SignalKReader signalK_;
+    Nmea0183Reader nmea_;
+};
+
 // A network source goes by the time of arrival; a recording by its own time,
 // so that it gives the same results read fast or in real time.
 enum class LiveClock { arrival, recorded };
@@ -218,7 +234,7 @@ class LiveStream {
     // The latest time a recording gave, for reading it at its own pace.
     std::optional<Time> lastRecorded() const { return lastRecorded_; }
     // Slip values a Signal K server sent (ours, when we publish).
-    std::uint64_t slipsSeen() const { return signalK_.slips(); }
+    std::uint64_t slipsSeen() const { return reader_.slips(); }
 
   private:
     struct Stamp {
@@ -228,11 +244,9 @@ class LiveStream {
     bool repeated(const Reading& reading);
     bool arrivedLate(const Reading& reading, Time arrival);
 
-    LiveFormat format_;
     LiveClock clock_;
     LiveSession session_;
-    SignalKReader signalK_;
-    Nmea0183Reader nmea_;
+    LineReader reader_;
     std::vector<Reading> readings_;
     // By valueKey(), of tracked engines and sources only.
     std::unordered_map<std::string, Stamp> stamps_;

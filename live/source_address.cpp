@@ -93,4 +93,27 @@ std::optional<SourceAddress> parseSourceAddress(const std::string& text) {
     return address;
 }
 
+std::optional<LiveFormat> formatOf(const SourceAddress& address) {
+    switch (address.kind) {
+    case SourceAddress::Kind::webSocket:
+        return LiveFormat::signalK;
+    case SourceAddress::Kind::tcp:
+    case SourceAddress::Kind::udp:
+        return LiveFormat::nmea0183;
+    case SourceAddress::Kind::file:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+const char* formatName(LiveFormat format) {
+    switch (format) {
+    case LiveFormat::signalK:
+        return "Signal K";
+    case LiveFormat::nmea0183:
+        return "NMEA 0183";
+    }
+    return "";
+}
+
 } // namespace velkaro::live

@@ -12,6 +12,7 @@ namespace velkaro::live {
 //   "udp://:10110"              NMEA 0183 datagrams to this port (any address)
 //   "file:log.nmea"             a recording: NMEA 0183, or Signal K deltas
 //                               when its first line starts with "{"
+//                               (sniffRecording in live/recording.h)
 // A missing port is the scheme's usual one (80, 443; 10110 for NMEA); a
 // WebSocket path defaults to the Signal K stream without a subscription.
 struct SourceAddress {
@@ -28,5 +29,17 @@ struct SourceAddress {
 //   parseSourceAddress("ws://[::1]:3000") -> webSocket, host "::1", port "3000",
 //                                           target "/signalk/v1/stream?subscribe=none"
 std::optional<SourceAddress> parseSourceAddress(const std::string& text);
+
+// The kinds of data a source sends. Every choice between them is a switch
+// without `default:`, so a new kind does not compile (-Werror=switch) until
+// each place reads it: formatOf, sniffRecording, LiveReaders::read.
+enum class LiveFormat { signalK, nmea0183 };
+
+// The format a network source sends; nothing for a file, whose format is
+// in its bytes (sniffRecording).
+//   formatOf(ws://boat:3000) -> signalK     formatOf(udp://:10110) -> nmea0183
+std::optional<LiveFormat> formatOf(const SourceAddress& address);
+// "Signal K", "NMEA 0183"
+const char* formatName(LiveFormat format);
 
 } // namespace velkaro::live

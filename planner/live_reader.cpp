@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/live_reader.h"
 
-#include "live/lines.h"
+#include "live/recording.h"
 #if VELKARO_LIVE_NETWORK
 #include "live/net/connection.h"
 #endif
 
-#include <QFile>
+#include <cstring>
 
 namespace velkaro::planner {
 
@@ -14,7 +14,6 @@ namespace {
 
 // Lines handed on but not yet taken by the window.
 constexpr std::size_t kMostPending = 4096;
-constexpr qint64 kChunk = 64 * 1024;
 
 } // namespace
 
@@ -87,68 +86,55 @@ bool LiveReader::sleepUntil(std::chrono::steady_clock::time_point until) {
 }
 
 void LiveReader::readFile() {
-    QFile file(QString::fromStdString(address_.path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        const std::string reason = file.errorString().toStdString();
+    live::RecordingFile file(address_.path);
+    if (!file.opened()) {
+        const std::string reason = std::strerror(file.error());
         post([this, reason] { feed_.ended(reason); });
         return;
     }
-    QByteArray chunk = file.read(kChunk);
-    const auto bytes = [&chunk] {
-        return std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-    };
-    // A recording of deltas starts with a JSON object; anything else is read
-    // as NMEA 0183, as velkaro-cli live does.
-    const auto first = bytes().find_first_not_of(" \t\r\n");
-    const auto format = first != std::string_view::npos && bytes()[first] == '{'
-                            ? live::LiveFormat::signalK
-                            : live::LiveFormat::nmea0183;
+    const live::LiveFormat format = file.format();
     bool going = post([this, format] { feed_.started(format, live::LiveClock::recorded); });
-    // A stream of the worker's own, for the recorded times only; the window's
-    // stream does the calculation. Any pitch and gear ratio will do here.
-    live::LiveSettings unit;
-    unit.pitchInches = 1;
-    unit.gearRatio = 1;
-    live::LiveStream pacer(format, live::LiveClock::recorded, unit);
-    live::LiveEvents ignored;
+    // The window's stream does the calculation; here only the pace.
+    live::RecordedTimes times(format);
     live::DropCounts tooLong;
-    live::LineSplitter splitter;
     const auto wallStart = std::chrono::steady_clock::now();
     std::optional<live::Time> firstRecorded;
     const auto onLine = [&](std::string_view line) {
         if (going && pace_ == FilePace::recorded) {
-            ignored.clear();
-            pacer.line(line, live::Time{}, ignored);
-            if (const auto recorded = pacer.lastRecorded()) {
+            if (const auto recorded = times.line(line)) {
                 firstRecorded = firstRecorded.value_or(*recorded);
                 going = sleepUntil(wallStart + (*recorded - *firstRecorded));
             }
         }
         going = going && post([this, text = std::string(line)] { feed_.line(text, {}); });
     };
-    // The splitter counts a line over the limit; the window is told of each.
+    // The file counts a line over the limit; the window is told of each.
     const auto split = [&](const auto& step) {
         const auto before = tooLong.total();
-        step();
+        const bool more = step();
         for (auto n = before; going && n < tooLong.total(); ++n) {
             going = post([this] { feed_.dropped(live::Drop::lineTooLong); });
         }
+        return more;
     };
-    while (!chunk.isEmpty() && going) {
-        split([&] { splitter.feed(bytes(), onLine, tooLong); });
-        chunk = file.read(kChunk);
+    while (going && split([&] { return file.next(onLine, tooLong); })) {
     }
-    split([&] { splitter.finish(onLine, tooLong); });
+    if (file.error() != 0) {
+        const std::string reason = std::strerror(file.error());
+        post([this, reason] { feed_.ended(reason); });
+        return;
+    }
+    split([&] {
+        file.finish(onLine, tooLong);
+        return false;
+    });
     post([this] { feed_.ended(std::nullopt); });
 }
 
 #if VELKARO_LIVE_NETWORK
 void LiveReader::readNetwork() {
-    const bool signalK = address_.kind == live::SourceAddress::Kind::webSocket;
-    post([this, signalK] {
-        feed_.started(signalK ? live::LiveFormat::signalK : live::LiveFormat::nmea0183,
-                      live::LiveClock::arrival);
-    });
+    const live::LiveFormat format = *live::formatOf(address_);
+    post([this, format] { feed_.started(format, live::LiveClock::arrival); });
     live::ConnectionHandler handler;
     handler.line = [this](std::string_view line, live::Time arrival) {
         post([this, text = std::string(line), arrival] { feed_.line(text, arrival); });
@@ -180,7 +166,8 @@ void LiveReader::readNetwork() {
 #else
 // A build without the network libraries reads recordings only.
 void LiveReader::readNetwork() {
-    post([this] { feed_.started(live::LiveFormat::nmea0183, live::LiveClock::arrival); });
+    const live::LiveFormat format = *live::formatOf(address_);
+    post([this, format] { feed_.started(format, live::LiveClock::arrival); });
     post([this] { feed_.ended("this build reads recordings only (file:PATH)"); });
 }
 #endif

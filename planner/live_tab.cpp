@@ -78,9 +78,7 @@ QString becauseText(live::FirstBecause because) {
 // "Signal K „Boat SK“ (ws://192.168.1.5:3000)"
 QString foundLabel(const live::FoundService& service, const QString& address) {
     return QStringLiteral("%1 \u201e%2\u201c (%3)")
-        .arg(service.kind == live::FoundService::Kind::nmea0183 ? QStringLiteral("NMEA 0183")
-                                                                : QStringLiteral("Signal K"),
-             fromUtf8(service.name), address);
+        .arg(fromUtf8(live::formatName(live::formatOf(service))), fromUtf8(service.name), address);
 }
 #endif
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/net/access.h"
 
-#include "live/net/tls.h"
+#include "live/net/stream.h"
 #include "platform/json_depth.h"
 
 #include <utility> // boost/asio/awaitable.hpp uses std::exchange without it
@@ -61,33 +61,11 @@ class Http {
             request.body() = body;
         }
         request.prepare_payload();
-        asio::ip::tcp::resolver resolver(io_);
-        const auto endpoints =
-            co_await resolver.async_resolve(server_.host, server_.port, use_awaitable);
-        if (!server_.tls) {
-            beast::tcp_stream stream(io_);
-            stream.expires_after(kExchangeTime); // the whole exchange
-            co_await stream.async_connect(endpoints, use_awaitable);
-            co_return co_await talk(stream, request);
-        }
-        beast::ssl_stream<beast::tcp_stream> stream(io_, tls_);
-        beast::get_lowest_layer(stream).expires_after(kExchangeTime);
-        co_await beast::get_lowest_layer(stream).async_connect(endpoints, use_awaitable);
-        pin_ = {};
-        expectServer(stream, server_.host, trust_, &pin_);
-        try {
-            co_await stream.async_handshake(asio::ssl::stream_base::client, use_awaitable);
-        } catch (const boost::system::system_error&) {
-            if (pin_.changed) {
-                throw std::runtime_error("the server's certificate has changed (SHA-256 " +
-                                         pin_.seen + ", kept " + trust_.pinned + "); refused");
-            }
-            throw;
-        }
-        if (trust_.firstUse && trust_.pinned.empty()) {
-            trust_.pinned = pin_.seen; // the later polls are held to it
-        }
-        co_return co_await talk(stream, request);
+        // One time for the whole exchange.
+        StreamSetup setup{trust_, pin_, kExchangeTime, true, std::nullopt, {}};
+        co_return co_await connectStream<HttpReply>(
+            io_, tls_, server_, std::move(setup),
+            [this, &request](auto stream) { return talk(*stream, request); });
     }
 
   private:

@@ -3,7 +3,7 @@
 
 #include "live/lines.h"
 #include "live/net/frames.h"
-#include "live/net/tls.h"
+#include "live/net/stream.h"
 #include "live/signalk.h"
 
 #include <utility> // boost/asio/awaitable.hpp uses std::exchange without it
@@ -25,10 +25,6 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/detail/hybi13.hpp>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -63,19 +59,6 @@ struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-
-// Keepalive probes after `idle` of silence, then every second, three times:
-// a peer gone without a word (power cut, Wi-Fi out of reach) ends the read.
-void keepAlive(tcp::socket& socket, std::chrono::seconds idle) {
-    socket.set_option(asio::socket_base::keep_alive(true));
-    const int handle = socket.native_handle();
-    const int idleSeconds = static_cast<int>(idle.count()), interval = 1, probes = 3;
-    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
-    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-}
-
 } // namespace
 
 struct LiveConnection::Impl {
@@ -89,12 +72,13 @@ struct LiveConnection::Impl {
     awaitable<void> watch();
     awaitable<void> webSocket();
     template <class Stream> awaitable<void> upgrade(Stream& stream, beast::flat_buffer& buffer);
+    template <class Stream> awaitable<void> signalKSession(std::shared_ptr<Stream> stream);
     template <class Stream>
     awaitable<void> readMessages(std::shared_ptr<Stream> stream, beast::flat_buffer& buffer);
     std::array<std::uint8_t, 4> mask();
     awaitable<void> nmeaTcp();
+    template <class Stream> awaitable<void> nmeaLines(std::shared_ptr<Stream> stream);
     awaitable<void> nmeaUdp();
-    awaitable<tcp::resolver::results_type> resolve();
     void connected();
     void lines(std::string_view bytes, LineSplitter& splitter);
 
@@ -241,11 +225,6 @@ void LiveConnection::Impl::lines(std::string_view bytes, LineSplitter& splitter)
     }
 }
 
-awaitable<tcp::resolver::results_type> LiveConnection::Impl::resolve() {
-    tcp::resolver resolver(io);
-    co_return co_await resolver.async_resolve(address.host, address.port, use_awaitable);
-}
-
 awaitable<void> LiveConnection::Impl::main() {
     if (address.kind == SourceAddress::Kind::udp) {
         try {
@@ -262,16 +241,22 @@ awaitable<void> LiveConnection::Impl::main() {
         stood = false;
         idleEnded = false;
         try {
-            if (address.kind == SourceAddress::Kind::webSocket) {
+            switch (*formatOf(address)) {
+            case LiveFormat::signalK:
                 co_await webSocket();
-            } else {
+                break;
+            case LiveFormat::nmea0183:
                 co_await nmeaTcp();
+                break;
             }
             reason = "closed by the other side";
         } catch (const Refused& e) {
             unreachable = e.what();
             refused = true;
             break;
+        } catch (const CertificateChanged& e) {
+            reason = e.what();
+            certificateChanged = true;
         } catch (const std::exception& e) {
             reason = e.what();
         }
@@ -283,8 +268,7 @@ awaitable<void> LiveConnection::Impl::main() {
         }
         if (certificateChanged) {
             // Another server, or someone in between: trying again would not help.
-            unreachable = "the server's certificate has changed (SHA-256 " + pin.seen + ", kept " +
-                          options.trust.pinned + "); refused";
+            unreachable = reason;
             break;
         }
         if (idleEnded) {
@@ -449,50 +433,29 @@ awaitable<void> LiveConnection::Impl::readMessages(std::shared_ptr<Stream> strea
 }
 
 awaitable<void> LiveConnection::Impl::webSocket() {
-    const auto endpoints = co_await resolve();
+    StreamSetup setup{options.trust, pin, kHandshakeTime, false, options.idle, handler.trusted};
+    co_await connectStream<void>(io, tls, address, std::move(setup),
+                                 [this](auto stream) { return signalKSession(std::move(stream)); });
+}
+
+template <class Stream>
+awaitable<void> LiveConnection::Impl::signalKSession(std::shared_ptr<Stream> stream) {
     beast::flat_buffer buffer;
-    if (address.tls) {
-        auto stream = std::make_shared<TlsStream>(io, tls);
-        beast::get_lowest_layer(*stream).expires_after(kHandshakeTime);
-        co_await beast::get_lowest_layer(*stream).async_connect(endpoints, use_awaitable);
-        keepAlive(beast::get_lowest_layer(*stream).socket(), options.idle);
-        pin = {};
-        expectServer(*stream, address.host, options.trust, &pin);
-        beast::get_lowest_layer(*stream).expires_after(kHandshakeTime);
-        try {
-            co_await stream->async_handshake(asio::ssl::stream_base::client, use_awaitable);
-        } catch (const boost::system::system_error&) {
-            certificateChanged = pin.changed;
-            throw;
-        }
-        if (options.trust.firstUse && options.trust.pinned.empty()) {
-            options.trust.pinned = pin.seen; // held to it from now on
-            if (handler.trusted) {
-                handler.trusted(pin.seen);
-            }
-        }
-        co_await upgrade(*stream, buffer);
-        connected();
-        co_await readMessages(stream, buffer);
-    } else {
-        auto stream = std::make_shared<beast::tcp_stream>(io);
-        stream->expires_after(kHandshakeTime);
-        co_await stream->async_connect(endpoints, use_awaitable);
-        keepAlive(stream->socket(), options.idle);
-        co_await upgrade(*stream, buffer);
-        connected();
-        co_await readMessages(stream, buffer);
-    }
+    co_await upgrade(*stream, buffer);
+    connected();
+    co_await readMessages(stream, buffer);
 }
 
 awaitable<void> LiveConnection::Impl::nmeaTcp() {
-    const auto endpoints = co_await resolve();
-    beast::tcp_stream stream(io);
-    stream.expires_after(kHandshakeTime);
-    co_await stream.async_connect(endpoints, use_awaitable);
-    stream.expires_never();
-    tcp::socket& socket = stream.socket();
-    keepAlive(socket, options.idle);
+    StreamSetup setup{options.trust, pin, kHandshakeTime, false, options.idle, {}};
+    co_await connectStream<void>(io, tls, address, std::move(setup),
+                                 [this](auto stream) { return nmeaLines(std::move(stream)); });
+}
+
+template <class Stream>
+awaitable<void> LiveConnection::Impl::nmeaLines(std::shared_ptr<Stream> stream) {
+    beast::get_lowest_layer(*stream).expires_never();
+    tcp::socket& socket = beast::get_lowest_layer(*stream).socket();
     connected();
     closer = [&socket] {
         boost::system::error_code ignored;
@@ -502,7 +465,7 @@ awaitable<void> LiveConnection::Impl::nmeaTcp() {
     std::array<char, kReadChunk> chunk;
     while (true) {
         boost::system::error_code error;
-        const auto read = co_await socket.async_read_some(
+        const auto read = co_await stream->async_read_some(
             asio::buffer(chunk), asio::redirect_error(use_awaitable, error));
         lines(std::string_view(chunk.data(), read), splitter);
         if (error) {

@@ -18,28 +18,45 @@ std::string bracketed(const std::string& host) {
 } // namespace
 
 std::string sourceText(const FoundService& service) {
-    const char* scheme = service.kind == FoundService::Kind::signalKTls ? "wss://"
-                         : service.kind == FoundService::Kind::signalK  ? "ws://"
-                                                                        : "tcp://";
+    const char* scheme = "";
+    switch (service.kind) {
+    case FoundService::Kind::signalKTls:
+        scheme = "wss://";
+        break;
+    case FoundService::Kind::signalK:
+        scheme = "ws://";
+        break;
+    case FoundService::Kind::nmea0183:
+        scheme = "tcp://";
+        break;
+    }
     return scheme + bracketed(service.address) + ":" + service.port;
 }
 
 SourceAddress sourceAddress(const FoundService& service) {
     SourceAddress address;
-    address.kind = service.kind == FoundService::Kind::nmea0183 ? SourceAddress::Kind::tcp
-                                                                : SourceAddress::Kind::webSocket;
+    switch (service.kind) {
+    case FoundService::Kind::signalKTls:
+    case FoundService::Kind::signalK:
+        address.kind = SourceAddress::Kind::webSocket;
+        address.target = kStream;
+        break;
+    case FoundService::Kind::nmea0183:
+        address.kind = SourceAddress::Kind::tcp;
+        break;
+    }
     address.tls = service.kind == FoundService::Kind::signalKTls;
     address.host = service.address;
     address.port = service.port;
-    if (address.kind == SourceAddress::Kind::webSocket) {
-        address.target = kStream;
-    }
     return address;
 }
 
+LiveFormat formatOf(const FoundService& service) {
+    return *formatOf(sourceAddress(service));
+}
+
 std::string describe(const FoundService& service) {
-    const char* what = service.kind == FoundService::Kind::nmea0183 ? "NMEA 0183" : "Signal K";
-    std::string text = std::string(what) + " \"" + service.name + "\"";
+    std::string text = std::string(formatName(formatOf(service))) + " \"" + service.name + "\"";
     if (!service.hostName.empty()) {
         text += " on " + service.hostName;
     }
@@ -61,9 +78,7 @@ FirstBecause firstBecause(const std::vector<FoundService>& services) {
     }
     const FoundService& a = services[0];
     const FoundService& b = services[1];
-    const bool aSignalK = a.kind != FoundService::Kind::nmea0183;
-    const bool bSignalK = b.kind != FoundService::Kind::nmea0183;
-    if (aSignalK != bSignalK) {
+    if (formatOf(a) != formatOf(b)) {
         return FirstBecause::signalK;
     }
     if (a.kind != b.kind) {

@@ -26,6 +26,8 @@ struct FoundService {
 // "ws://192.168.1.5:3000", "wss://[fd00::5]:3443", "tcp://192.168.1.5:10110".
 std::string sourceText(const FoundService& service);
 SourceAddress sourceAddress(const FoundService& service);
+// What the service sends: Signal K or NMEA 0183.
+LiveFormat formatOf(const FoundService& service);
 // "Signal K \"Boat SK\" on boat.local (ws://192.168.1.5:3000)"
 std::string describe(const FoundService& service);
 
