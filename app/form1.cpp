@@ -255,13 +255,18 @@ void TForm1::runCommand(const std::function<std::optional<std::string>(WindowTex
     }
 }
 
-void TForm1::runCalculation(std::optional<std::string> (*command)(Calculator&, WindowTexts&,
+void TForm1::runCalculation(std::optional<MathFailure> (*command)(Calculator&, WindowTexts&,
                                                                   const Warn&,
                                                                   const NumberFormat&)) {
     Dialogs& dialogs = application().dialogs();
     const Warn warn = [&dialogs](const std::string& text) { dialogs.warning(fromUtf8(text)); };
-    runCommand([&](WindowTexts& texts) {
-        return command(calculator_, texts, warn, application().numberFormat());
+    runCommand([&](WindowTexts& texts) -> std::optional<std::string> {
+        // The calculator's error box words an arithmetic failure as its
+        // runtime did, in English.
+        if (const auto failure = command(calculator_, texts, warn, application().numberFormat())) {
+            return mathFailureText(*failure);
+        }
+        return std::nullopt;
     });
 }
 
@@ -274,12 +279,22 @@ void TForm1::Schlupf1Click(QObject*) {
 
 void TForm1::Laden1Click(QObject*) {
     if (const std::optional<std::string> name = askLoadFileName(application().dialogs())) {
-        runCommand([&name](WindowTexts& texts) { return runLoadCommand(texts, *name); });
+        runCommand([&name](WindowTexts& texts) -> std::optional<std::string> {
+            if (const auto failure = runLoadCommand(texts, *name)) {
+                return failure->message;
+            }
+            return std::nullopt;
+        });
     }
 }
 void TForm1::Speichern1Click(QObject*) {
     if (const std::optional<std::string> name = askSaveFileName(application().dialogs())) {
-        runCommand([&name](WindowTexts& texts) { return runSaveCommand(texts, *name); });
+        runCommand([&name](WindowTexts& texts) -> std::optional<std::string> {
+            if (const auto failure = runSaveCommand(texts, *name)) {
+                return failure->message;
+            }
+            return std::nullopt;
+        });
     }
 }
 

@@ -98,7 +98,7 @@ class TForm1 : public TForm {
     // Runs a command on the window's texts and shows what it wrote; its
     // failure goes on to the standard error box.
     void runCommand(const std::function<std::optional<std::string>(WindowTexts&)>& command);
-    void runCalculation(std::optional<std::string> (*command)(Calculator&, WindowTexts&,
+    void runCalculation(std::optional<MathFailure> (*command)(Calculator&, WindowTexts&,
                                                               const Warn&, const NumberFormat&));
 
     const WindowSet& windows_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/speed_table.h"
 #include "planner/chart_tab.h"
-#include "planner/planner_core.h"
 #include "planner/planner_window.h"
 #include "planner/table_tab.h"
 #include "platform/qt/dialogs.h"
@@ -55,9 +55,9 @@ BENCHMARK(TableInputChange)->Unit(benchmark::kMillisecond);
 
 // The table's cells alone, without painting.
 void TableCompute(benchmark::State& state) {
-    planner::TableInputs inputs{"10:34.5:0.5", "3000", "6000", "50", "2", "10"};
+    TableInputs inputs{"10:34.5:0.5", "3000", "6000", "50", "2", "10"};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(planner::computeTable(inputs, NumberFormat{'.'}));
+        benchmark::DoNotOptimize(computeTable(inputs, NumberFormat{'.'}));
     }
 }
 BENCHMARK(TableCompute)->Unit(benchmark::kMillisecond);

@@ -159,7 +159,7 @@ int runAdvise(const Arguments& args, const NumberFormat& format, std::ostream& o
     }
     Reporter reporter(err);
     if (advice.problem == AdviseProblem::arithmetic) {
-        reporter.error(std::string(mathFailureText(advice.failure)));
+        reporter.error(advice.failure);
         return 1;
     }
     switch (outputFormat) {

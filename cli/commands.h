@@ -59,7 +59,8 @@ class Reporter {
   public:
     explicit Reporter(std::ostream& err) : err_(err) {}
     Warn warn();
-    void error(const std::optional<std::string>& failure);
+    void warnings(const std::vector<std::string>& texts); // each as warn() reports it
+    void error(const std::optional<MathFailure>& failure);
     void note(const std::string& text); // a line of its own, counted as a warning
     bool reported() const { return reported_; }
 

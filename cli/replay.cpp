@@ -178,18 +178,22 @@ std::optional<std::string> choose(Program& program, const Step& step, const Warn
                                   const NumberFormat& format) {
     WindowTexts& texts = program.texts;
     try {
-        std::optional<std::string> failure;
+        std::optional<MathFailure> arithmetic;
+        std::optional<FileCommandFailure> file;
         if (*step.menu == kSpeedItem) {
-            failure = runSpeedCommand(program.calculator, texts, warn, format);
+            arithmetic = runSpeedCommand(program.calculator, texts, warn, format);
         } else if (*step.menu == kSlipItem) {
-            failure = runSlipCommand(program.calculator, texts, warn, format);
+            arithmetic = runSlipCommand(program.calculator, texts, warn, format);
         } else if (*step.menu == kSaveItem && step.file) {
-            failure = runSaveCommand(texts, withDefaultExtension(*step.file, kPmdDefaultExt));
+            file = runSaveCommand(texts, withDefaultExtension(*step.file, kPmdDefaultExt));
         } else if (*step.menu == kLoadItem && step.file) {
-            failure = runLoadCommand(texts, *step.file);
+            file = runLoadCommand(texts, *step.file);
         }
-        if (failure) {
-            return errorBoxText(*failure);
+        if (arithmetic) {
+            return errorBoxText(mathFailureText(*arithmetic));
+        }
+        if (file) {
+            return errorBoxText(file->message);
         }
     } catch (const std::bad_alloc&) {
         throw; // not the window's error box: the program ends with "out of memory"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/solve.h"
 #include "cli/commands.h"
+#include "commands/solve.h"
 #include "commands/solve_texts.h"
 #include "commands/speed_units.h"
 #include "platform/exceptions.h"
@@ -50,40 +51,40 @@ int runSolve(const Arguments& args, const NumberFormat& format, std::ostream& ou
         return runSpeed(args, format, out, err);
     }
 
-    SolveQuestion question;
-    question.cupped = args.has("cup");
-    question.unit = speeds[0]->unit;
-    question.speed = optionNumber(speeds[0]->option, *args.one(speeds[0]->option), format);
-    const std::array<double*, 4> fields = {&question.pitch, &question.gearRatio,
-                                           &question.engineRpm, &question.slip};
+    SolveRequest request;
+    request.cupped = args.has("cup");
+    request.unit = speeds[0]->unit;
+    request.texts[static_cast<std::size_t>(SolveField::speed)] = *args.one(speeds[0]->option);
     for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
         const SpeedInputTexts& input = kSpeedInputs[i];
         if (&input == missing[0]) {
-            question.unknown = input.quantity;
+            request.unknown = static_cast<SolveField>(i);
         } else {
-            *fields[i] = optionNumber(input.option, *args.one(input.option), format);
+            request.texts[i] = *args.one(input.option);
         }
     }
 
-    const Solution solution = solve(question);
-    const SolveQuestion& inUse = solution.inUse;
-    const std::array<double, 4> values = {inUse.pitch, inUse.gearRatio, inUse.engineRpm,
-                                          inUse.slip};
+    const SolveOutcome solved = solveOne(request, format);
+    if (solved.noNumber) {
+        const auto i = static_cast<std::size_t>(*solved.noNumber);
+        const char* option =
+            *solved.noNumber == SolveField::speed ? speeds[0]->option : kSpeedInputs[i].option;
+        throw UsageError(std::string("--") + option + " '" + request.texts[i] + "' is no number");
+    }
     for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
         if (&kSpeedInputs[i] != missing[0]) {
-            out << kSpeedInputs[i].label << FloatToStr(values[i], format) << kSpeedInputs[i].unit
-                << "\n";
+            out << kSpeedInputs[i].label << solved.inUse[i] << kSpeedInputs[i].unit << "\n";
         }
     }
-    out << "speed        " << FloatToStr(inUse.speed, format) << " " << speeds[0]->name
-        << (inUse.cupped ? ", with cup" : "") << "\n";
+    out << "speed        " << solved.inUse[static_cast<std::size_t>(SolveField::speed)] << " "
+        << speeds[0]->name << (request.cupped ? ", with cup" : "") << "\n";
     Reporter reporter(err);
-    if (solution.failure != MathFailure::none) {
-        reporter.error(mathFailureText(solution.failure));
+    if (solved.failure) {
+        reporter.error(solved.failure);
         return 1;
     }
-    out << missing[0]->label << FloatToStr(*solution.value, format) << missing[0]->unit << "\n";
-    if (const auto why = implausibility(question.unknown, *solution.value, format)) {
+    out << missing[0]->label << *solved.value << missing[0]->unit << "\n";
+    if (const auto why = implausibility(missing[0]->quantity, *solved.number, format)) {
         reporter.note("Warning: " + *why);
     }
     return reporter.reported() ? 1 : 0;

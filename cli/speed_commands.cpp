@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/gps_runs.h"
 #include "cli/commands.h"
 #include "cli/printable.h"
+#include "commands/runs.h"
 #include "commands/speed_units.h"
 #include "commands/window_texts.h"
 #include "platform/exceptions.h"
@@ -15,9 +15,15 @@ Warn Reporter::warn() {
     return [this](const std::string& text) { note("Warning: " + text); };
 }
 
-void Reporter::error(const std::optional<std::string>& failure) {
+void Reporter::warnings(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+        note("Warning: " + text);
+    }
+}
+
+void Reporter::error(const std::optional<MathFailure>& failure) {
     if (failure) {
-        note("Error: " + errorBoxText(*failure));
+        note("Error: " + errorBoxText(mathFailureText(*failure)));
     }
 }
 
@@ -28,10 +34,13 @@ void Reporter::note(const std::string& text) {
 
 namespace {
 
-void printInputs(std::ostream& out, const WindowTexts& texts, bool withSlip) {
-    for (const SpeedInputTexts& input : kSpeedInputs) {
+void printInputs(std::ostream& out, const SpeedInputs& inUse, bool withSlip) {
+    const std::array<const std::string*, 4> values = {&inUse.pitch, &inUse.gearRatio,
+                                                      &inUse.engineRpm, &inUse.slip};
+    for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
+        const SpeedInputTexts& input = kSpeedInputs[i];
         if (withSlip || input.quantity != Unknown::slip) {
-            out << input.label << texts.*input.field << input.unit << "\n";
+            out << input.label << *values[i] << input.unit << "\n";
         }
     }
 }
@@ -47,53 +56,9 @@ WindowTexts textsFrom(const Arguments& args) {
     return texts;
 }
 
-// Two or more runs: each run's slip as one run would give it, then the slip
-// of their mean, typed as the mean's text.
-int runSlipOfMean(const std::vector<std::string>& runs, WindowTexts texts,
-                  const NumberFormat& format, std::ostream& out, std::ostream& err) {
-    std::vector<double> speeds;
-    for (const auto& run : runs) {
-        try {
-            speeds.push_back(StrToFloat(run, format));
-        } catch (const EConvertError&) {
-            throw UsageError("--gps '" + run + "' is no number; a mean needs numbers");
-        }
-    }
-    Calculator calculator;
-    Reporter reporter(err);
-    const auto failed = [&](const std::optional<std::string>& failure) {
-        reporter.error(failure);
-        return 1;
-    };
-    if (const auto failure = runSpeedCommand(calculator, texts, reporter.warn(), format)) {
-        printInputs(out, texts, false);
-        return failed(failure);
-    }
-    printInputs(out, texts, false);
-    // A copy of the calculator is a fresh one that ran the same speed command.
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        Calculator run = calculator;
-        WindowTexts runTexts = texts;
-        runTexts.Edit5 = runs[i];
-        if (const auto failure = runSlipCommand(run, runTexts, reporter.warn(), format)) {
-            return failed(failure);
-        }
-        // In the column of the labels above, 13 wide, up to run 99999999.
-        const std::string label = "run " + std::to_string(i + 1);
-        out << label << std::string(label.size() < 13 ? 13 - label.size() : 1, ' ')
-            << runTexts.Edit5 << " km/h, real slip " << runTexts.StaticText5 << " %\n";
-    }
-    double mean = 0;
-    if (const MathFailure failure = meanSpeed(speeds, mean); failure != MathFailure::none) {
-        return failed(mathFailureText(failure));
-    }
-    texts.Edit5 = FloatToStr(mean, format);
-    if (const auto failure = runSlipCommand(calculator, texts, reporter.warn(), format)) {
-        return failed(failure);
-    }
-    out << "mean speed   " << texts.Edit5 << " km/h\n"
-        << "real slip    " << texts.StaticText5 << " %\n";
-    return reporter.reported() ? 1 : 0;
+SpeedInputs fieldsFrom(const Arguments& args) {
+    const WindowTexts texts = textsFrom(args);
+    return {texts.Edit4, texts.Edit3, texts.Edit1, texts.Edit2};
 }
 
 } // namespace
@@ -104,7 +69,7 @@ int runSpeed(const Arguments& args, const NumberFormat& format, std::ostream& ou
     Calculator calculator;
     Reporter reporter(err);
     const auto failure = runSpeedCommand(calculator, texts, reporter.warn(), format);
-    printInputs(out, texts, true);
+    printInputs(out, {texts.Edit4, texts.Edit3, texts.Edit1, texts.Edit2}, true);
     if (!failure) {
         out << "speed        " << texts.StaticText1 << " km/h\n"
             << "             " << texts.StaticText2 << " mph\n"
@@ -114,27 +79,36 @@ int runSpeed(const Arguments& args, const NumberFormat& format, std::ostream& ou
     return reporter.reported() ? 1 : 0;
 }
 
-// The slip needs a speed command first, for the theoretical speed.
+// One run: its GPS speed and slip. Two or more: each run's slip as one run
+// would give it, then the mean speed and the slip of the mean.
 int runSlip(const Arguments& args, const NumberFormat& format, std::ostream& out,
             std::ostream& err) {
-    WindowTexts texts = textsFrom(args);
-    const auto runs = args.all("gps");
-    if (runs.size() > 1) {
-        return runSlipOfMean(runs, texts, format, out, err);
+    std::vector<std::string> runs = args.all("gps");
+    if (runs.empty()) {
+        runs.push_back("0");
     }
-    texts.Edit5 = runs.empty() ? "0" : runs.front();
-    Calculator calculator;
+    const RunsOutcome outcome = slipOfRuns(fieldsFrom(args), args.has("cup"), runs, format);
+    if (outcome.noNumber) {
+        throw UsageError("--gps '" + runs[*outcome.noNumber] +
+                         "' is no number; a mean needs numbers");
+    }
     Reporter reporter(err);
-    auto failure = runSpeedCommand(calculator, texts, reporter.warn(), format);
-    if (!failure) {
-        failure = runSlipCommand(calculator, texts, reporter.warn(), format);
+    reporter.warnings(outcome.warnings);
+    printInputs(out, outcome.inUse, false);
+    if (runs.size() > 1) {
+        for (std::size_t i = 0; i < outcome.runs.size(); ++i) {
+            // In the column of the labels above, 13 wide, up to run 99999999.
+            const std::string label = "run " + std::to_string(i + 1);
+            out << label << std::string(label.size() < 13 ? 13 - label.size() : 1, ' ')
+                << outcome.runs[i].gps << " km/h, real slip " << outcome.runs[i].slip << " %\n";
+        }
     }
-    printInputs(out, texts, false);
-    if (!failure) {
-        out << "GPS speed    " << texts.Edit5 << " km/h\n"
-            << "real slip    " << texts.StaticText5 << " %\n";
+    if (outcome.mean) {
+        out << (runs.size() > 1 ? "mean speed   " : "GPS speed    ") << outcome.mean->gps
+            << " km/h\n"
+            << "real slip    " << outcome.mean->slip << " %\n";
     }
-    reporter.error(failure);
+    reporter.error(outcome.failure);
     return reporter.reported() ? 1 : 0;
 }
 

@@ -63,7 +63,7 @@ CommandResult<SpeedOutputs> Calculator::speed(const SpeedInputs& inputs, bool cu
     const SpeedSteps& steps = state_.speed;
     if (const MathFailure failure = computeSpeed(setup, state_.speed);
         failure != MathFailure::none) {
-        result.failure = mathFailureText(failure);
+        result.failure = failure;
         return result;
     }
     result.outputs.speeds =
@@ -83,7 +83,7 @@ CommandResult<SlipOutputs> Calculator::slip(const std::string& gpsSpeed, const W
     CommandResult<SlipOutputs> result;
     if (const MathFailure failure = computeSlip(state_.speed.theoreticalKmh, steps);
         failure != MathFailure::none) {
-        result.failure = mathFailureText(failure);
+        result.failure = failure;
         return result;
     }
     result.outputs.gpsSpeed = FloatToStr(steps.gpsKmh, format);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/speed_core.h"
+#include "platform/math_failure.h"
 #include "platform/numtext.h"
 
 #include <functional>
@@ -19,13 +20,9 @@ struct CalculatorState {
     SlipSteps slip; // gpsKmh as measured
 };
 
-// What the speed command reads: the texts of Edit4, Edit3, Edit1 and Edit2.
+// The speed command's four fields, Edit4, Edit3, Edit1 and Edit2: as it reads
+// them, and as it writes the values in use back.
 struct SpeedInputs {
-    std::string pitch, gearRatio, engineRpm, slip;
-};
-
-// The texts written back into Edit4, Edit3, Edit1 and Edit2: the values in use.
-struct SpeedFields {
     std::string pitch, gearRatio, engineRpm, slip;
 };
 
@@ -35,7 +32,7 @@ struct SpeedResults {
 };
 
 struct SpeedOutputs {
-    SpeedFields fieldsInUse;            // always written, before any arithmetic
+    SpeedInputs fieldsInUse;            // always written, before any arithmetic
     std::optional<SpeedResults> speeds; // absent after an arithmetic failure
 };
 
@@ -46,11 +43,12 @@ struct SlipOutputs {
     std::optional<std::string> computedSlip;
 };
 
-// Outputs written up to the point where the command ended, and the text of
-// the arithmetic failure that ended it early, if any.
+// Outputs written up to the point where the command ended, and the kind of
+// the arithmetic failure that ended it early, if any; each front end words
+// the kind itself.
 template <class Outputs> struct CommandResult {
     Outputs outputs;
-    std::optional<std::string> failure;
+    std::optional<MathFailure> failure;
 };
 
 // Shows the input warning; the command goes on once it returns.

@@ -30,7 +30,8 @@ TableCell computeTableCell(std::string pitch, std::string gearRatio, std::string
     if (const auto failure = runSpeedCommand(
             calculator, cell.shown, [&cell](const std::string& text) { cell.warning = text; },
             format)) {
-        cell.error = errorBoxText(*failure);
+        cell.failure = failure;
+        cell.error = errorBoxText(mathFailureText(*failure));
     }
     return cell;
 }

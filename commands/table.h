@@ -22,7 +22,8 @@ struct TableCell {
     bool cupped = false;
     WindowTexts shown;                  // the values in use and the speeds
     std::optional<std::string> warning; // the input warning: an input was no number
-    std::optional<std::string> error;   // the error box text, "." included
+    std::optional<MathFailure> failure; // the arithmetic failure that left no speed
+    std::optional<std::string> error;   // its error box text, "." included, as tables print it
 
     // A cell whose input was no number shows the speed of the values the
     // calculator had (a fresh one's defaults), as the window does.

@@ -3,11 +3,11 @@
 
 namespace velkaro {
 
-std::optional<std::string> runSpeedCommand(Calculator& calculator, WindowTexts& texts,
+std::optional<MathFailure> runSpeedCommand(Calculator& calculator, WindowTexts& texts,
                                            const Warn& warn, const NumberFormat& format) {
     const auto result = calculator.speed({texts.Edit4, texts.Edit3, texts.Edit1, texts.Edit2},
                                          texts.CheckBox1, warn, format);
-    const SpeedFields& inUse = result.outputs.fieldsInUse;
+    const SpeedInputs& inUse = result.outputs.fieldsInUse;
     texts.Edit4 = inUse.pitch;
     texts.Edit3 = inUse.gearRatio;
     texts.Edit1 = inUse.engineRpm;
@@ -20,7 +20,7 @@ std::optional<std::string> runSpeedCommand(Calculator& calculator, WindowTexts& 
     return result.failure;
 }
 
-std::optional<std::string> runSlipCommand(Calculator& calculator, WindowTexts& texts,
+std::optional<MathFailure> runSlipCommand(Calculator& calculator, WindowTexts& texts,
                                           const Warn& warn, const NumberFormat& format) {
     const auto result = calculator.slip(texts.Edit5, warn, format);
     if (result.outputs.gpsSpeed) {

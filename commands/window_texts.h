@@ -25,13 +25,13 @@ struct WindowTexts {
 
 // "Neu berechnen" on the texts: reads Edit4, Edit3, Edit1, Edit2 and
 // CheckBox1, writes the values in use back and the speeds into StaticText1
-// to StaticText3. Returns the text of the arithmetic failure that ended the
+// to StaticText3. Returns the kind of the arithmetic failure that ended the
 // command early, if any; the texts then hold what was written up to it.
-std::optional<std::string> runSpeedCommand(Calculator& calculator, WindowTexts& texts,
+std::optional<MathFailure> runSpeedCommand(Calculator& calculator, WindowTexts& texts,
                                            const Warn& warn, const NumberFormat& format);
 
 // "Schlupf berechnen" on the texts: reads Edit5, writes Edit5 and StaticText5.
-std::optional<std::string> runSlipCommand(Calculator& calculator, WindowTexts& texts,
+std::optional<MathFailure> runSlipCommand(Calculator& calculator, WindowTexts& texts,
                                           const Warn& warn, const NumberFormat& format);
 
 } // namespace velkaro

@@ -214,7 +214,7 @@ void AdviseTab::rememberBand() {
 // the run's slip in "Messfahrten".
 void AdviseTab::take(const TakenRun& taken) {
     const RunResults results = measureRun(taken.setup, taken.run, context_.format);
-    if (results.problem || !results.meanKmh) {
+    if (results.fault || results.failure || !results.meanKmh) {
         showProblem(text(t::kRunUnusable));
         return;
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/runs.h"
 #include "planner/context.h"
-#include "planner/planner_core.h"
 
 #include <QWidget>
 

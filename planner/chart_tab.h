@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/live_log.h"
+#include "commands/runs.h"
+#include "commands/speed_table.h"
 #include "planner/context.h"
-#include "planner/live_log.h"
-#include "planner/planner_core.h"
 #include "planner/runs_tab.h"
 
 #include <QWidget>

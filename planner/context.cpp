@@ -21,7 +21,7 @@ void guarded(Dialogs& dialogs, const std::function<void()>& handler) noexcept {
         try {
             handler();
         } catch (const std::exception& failure) {
-            dialogs.errorBox(coreErrorText(errorBoxText(failure.what())));
+            dialogs.errorBox(exceptionText(failure));
         } catch (...) {
             dialogs.errorBox(text(t::kUnknownFailure));
         }

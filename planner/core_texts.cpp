@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/core_texts.h"
 
+#include "commands/runs.h"
 #include "planner/context.h"
-#include "planner/planner_core.h"
 #include "planner/texts.h"
+#include "platform/exceptions.h"
 
 namespace velkaro::planner {
 
@@ -37,11 +38,29 @@ QString failureText(MathFailure failure) {
     return {};
 }
 
-QString coreErrorText(const std::string& errorText) {
-    if (const auto kind = mathFailureOf(errorText)) {
-        return failureText(*kind);
+QString exceptionText(const std::exception& failure) {
+    if (dynamic_cast<const EInvalidOp*>(&failure) != nullptr) {
+        return failureText(MathFailure::invalidOperation);
     }
-    return fromUtf8(errorText);
+    if (dynamic_cast<const EZeroDivide*>(&failure) != nullptr) {
+        return failureText(MathFailure::divisionByZero);
+    }
+    if (dynamic_cast<const EOverflow*>(&failure) != nullptr) {
+        return failureText(MathFailure::overflow);
+    }
+    return fromUtf8(errorBoxText(failure.what()));
+}
+
+QString fileFailureText(const FileCommandFailure& failure, const QString& fileName) {
+    switch (failure.step) {
+    case FileCommandFailure::Step::open:
+        return text(t::kCannotOpen).arg(fileName);
+    case FileCommandFailure::Step::create:
+        return text(t::kCannotCreate).arg(fileName);
+    case FileCommandFailure::Step::other:
+        break;
+    }
+    return text(t::kNotPmdFile).arg(fileName);
 }
 
 QString runsFileText(const RunsFileError& error) {

@@ -4,6 +4,7 @@
 #include "commands/file_commands.h"
 #include "planner/advise_tab.h"
 #include "planner/chart_tab.h"
+#include "planner/core_texts.h"
 #include "planner/live_tab.h"
 #include "planner/runs_tab.h"
 #include "planner/solve_tab.h"
@@ -218,11 +219,7 @@ void PlannerWindow::openPmd(const QString& fileName) {
     guarded(context_.dialogs, [&] {
         WindowTexts texts;
         if (const auto failure = runLoadCommand(texts, toUtf8(fileName))) {
-            // The calculator's own wording of a file that cannot be opened,
-            // in the planner's language; other failures as the core words them.
-            throw Exception(*failure == "Cannot open file " + toUtf8(fileName)
-                                ? toUtf8(text(t::kCannotOpen).arg(fileName))
-                                : *failure);
+            throw Exception(toUtf8(fileFailureText(*failure, fileName)));
         }
         tableTab->pitches->setText(fromUtf8(texts.Edit4));
         tableTab->gearRatio->setText(fromUtf8(texts.Edit3));

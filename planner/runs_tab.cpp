@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/runs_tab.h"
 
+#include "commands/runs_file.h"
 #include "planner/core_texts.h"
 #include "planner/field_marks.h"
-#include "planner/runs_file.h"
 #include "planner/texts.h"
 
 #include <QHBoxLayout>
@@ -135,9 +135,7 @@ void RunsTab::recompute() {
             reason = text(t::kSlipImplausible).arg(text(t::kSlip));
         } else if (results.failure) {
             mark = FieldMark::fault;
-            reason = coreErrorText(*results.failure);
-        } else if (results.problem) {
-            reason = fromUtf8(*results.problem);
+            reason = failureText(*results.failure);
         }
         for (const int column : {colRpm, colGpsOut, colGpsBack}) {
             if (QTableWidgetItem* item = runs->item(row, column)) {

@@ -131,7 +131,7 @@ void SolveTab::computeClick() {
         return;
     }
     if (answer.failure) {
-        showResult(coreErrorText(*answer.failure));
+        showResult(failureText(*answer.failure));
         return;
     }
     const auto index = static_cast<std::size_t>(*answer.unknown);

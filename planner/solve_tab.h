@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/runs.h"
+#include "commands/solve.h"
 #include "planner/context.h"
-#include "planner/planner_core.h"
 
 #include <QWidget>
 

@@ -31,11 +31,13 @@ QVariant SpeedTableModel::data(const QModelIndex& index, int role) const {
         table_.at(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()));
     switch (role) {
     case Qt::DisplayRole:
-        return cell.failed ? coreErrorText(cell.text) : fromUtf8(cell.text);
+        return cell.failure ? failureText(*cell.failure) : fromUtf8(cell.text);
     case Qt::ToolTipRole:
-        return cell.reason.empty() ? QVariant() : QVariant(coreErrorText(cell.reason));
+        return cell.failure   ? QVariant(failureText(*cell.failure))
+               : cell.warning ? QVariant(fromUtf8(*cell.warning))
+                              : QVariant();
     case Qt::ForegroundRole:
-        return cell.failed ? QVariant(QBrush(Qt::red)) : QVariant();
+        return cell.failure ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     default:

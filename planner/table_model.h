@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "planner/planner_core.h"
+#include "commands/speed_table.h"
 
 #include <QAbstractTableModel>
 

@@ -144,8 +144,8 @@ void TableTab::buildControls() {
     for (QPushButton* button : {exportCsv, print, exportPdf}) {
         button->setAccessibleName(button->text());
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{exportCsv, csvSeparator, print,
-                                                             exportPdf}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{exportCsv, csvSeparator, print, exportPdf}) {
         buttons->addWidget(control);
     }
     buttons->addStretch();
@@ -202,9 +202,9 @@ void TableTab::markProblem(const InputProblem& found) {
                      .arg(found.cells, 0, 'f', 0)
                      .arg(static_cast<qulonglong>(tableCellLimit()));
         break;
-    case InputProblem::Why::core:
+    case InputProblem::Why::grid:
         reason = name + QStringLiteral(": ") +
-                 (found.gridProblem ? gridProblemText(*found.gridProblem) : fromUtf8(found.detail));
+                 gridProblemText(found.gridProblem.value_or(TableGridProblem::rangeNotThreeParts));
         break;
     case InputProblem::Why::notAboveZero:
         reason = text(t::kAboveZero).arg(name);

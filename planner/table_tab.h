@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/speed_table.h"
 #include "planner/context.h"
-#include "planner/planner_core.h"
 
 #include <QWidget>
 

@@ -150,6 +150,10 @@ inline const char* const kRunReason = QT_TRANSLATE_NOOP("Planner", "Fahrt %1: %2
 inline const char* const kLineError = QT_TRANSLATE_NOOP("Planner", "Zeile %1: %2");
 inline const char* const kCannotOpen =
     QT_TRANSLATE_NOOP("Planner", "Die Datei %1 lässt sich nicht öffnen");
+inline const char* const kCannotCreate =
+    QT_TRANSLATE_NOOP("Planner", "Die Datei %1 lässt sich nicht anlegen");
+inline const char* const kNotPmdFile =
+    QT_TRANSLATE_NOOP("Planner", "Die Datei %1 ist keine vollständige Propeller-Motor-Daten-Datei");
 inline const char* const kCannotSave =
     QT_TRANSLATE_NOOP("Planner", "Die Datei %1 lässt sich nicht speichern: %2");
 inline const char* const kCannotDraw =

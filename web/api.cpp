@@ -9,6 +9,7 @@
 #include "calc/table_grid.h"
 #include "commands/calculator.h"
 #include "commands/json_text.h"
+#include "commands/solve.h"
 #include "commands/solve_texts.h"
 #include "commands/speed_units.h"
 #include "commands/table.h"
@@ -73,8 +74,16 @@ WindowTexts windowTextsOf(const ordered_json& request) {
     return texts;
 }
 
+// An arithmetic failure's error box text, as the calculator shows it.
+std::optional<std::string> errorTextOf(const std::optional<MathFailure>& failure) {
+    if (!failure) {
+        return std::nullopt;
+    }
+    return errorBoxText(mathFailureText(*failure));
+}
+
 ordered_json windowAnswer(const WindowTexts& texts, const std::optional<std::string>& warning,
-                          const std::optional<std::string>& failure) {
+                          const std::optional<MathFailure>& failure) {
     return {{"Edit1", texts.Edit1},
             {"Edit2", texts.Edit2},
             {"Edit3", texts.Edit3},
@@ -85,10 +94,10 @@ ordered_json windowAnswer(const WindowTexts& texts, const std::optional<std::str
             {"StaticText3", texts.StaticText3},
             {"StaticText5", texts.StaticText5},
             {"warning", textOrNull(warning)},
-            {"error", textOrNull(failure ? std::optional(errorBoxText(*failure)) : std::nullopt)}};
+            {"error", textOrNull(errorTextOf(failure))}};
 }
 
-using WindowCommand = std::optional<std::string> (*)(Calculator&, WindowTexts&, const Warn&,
+using WindowCommand = std::optional<MathFailure> (*)(Calculator&, WindowTexts&, const Warn&,
                                                      const NumberFormat&);
 
 ordered_json runWindowCommand(const ordered_json& request, WindowCommand command) {
@@ -168,14 +177,6 @@ ordered_json runTable(const ordered_json& request) {
     return {{"blocks", std::move(blocks)}, {"notes", std::move(notes)}};
 }
 
-double numberOf(const std::string& option, const std::string& text, const NumberFormat& format) {
-    try {
-        return StrToFloat(text, format);
-    } catch (const EConvertError&) {
-        throw Refused{"--" + option + " '" + text + "' is no number"};
-    }
-}
-
 // {"unknown": "slip", "pitch": "21", "gear": "2", "rpm": "5600", "speed": "72",
 //  "unit": "kmh", "cup": false} -> {"inUse": {"pitch": "21", ..., "speed": "72"},
 //  "value": "19.6529005302909", "warning": null, "error": null}
@@ -188,71 +189,66 @@ ordered_json runSolve(const ordered_json& request) {
     if (unit == nullptr) {
         throw Refused{"--unit " + textOf(request, "unit", "") + ": not a unit (kmh, mph or kn)"};
     }
-    if (unknown == "speed") {
-        WindowTexts texts;
-        for (const SpeedInputTexts& input : kSpeedInputs) {
-            texts.*input.field = textOf(request, input.option);
-        }
-        texts.CheckBox1 = flagOf(request, "cup");
-        std::optional<std::string> warning;
-        Calculator calculator;
-        const auto failure = runSpeedCommand(
-            calculator, texts, [&warning](const std::string& text) { warning = text; }, format);
-        ordered_json inUse;
-        for (const SpeedInputTexts& input : kSpeedInputs) {
-            inUse[input.option] = texts.*input.field;
-        }
-        ordered_json speeds = nullptr;
-        if (!failure) {
-            speeds = ordered_json::object();
-            for (const SpeedUnitTexts& speed : kSpeedUnits) {
-                speeds[speed.option] = texts.*speed.field;
-            }
-        }
-        return {
-            {"inUse", std::move(inUse)},
-            {"speeds", std::move(speeds)},
-            {"warning", textOrNull(warning)},
-            {"error", textOrNull(failure ? std::optional(errorBoxText(*failure)) : std::nullopt)}};
-    }
-
-    SolveQuestion question;
-    question.cupped = flagOf(request, "cup");
+    SolveRequest question;
     question.unit = unit->unit;
-    const std::array<double*, 4> fields = {&question.pitch, &question.gearRatio,
-                                           &question.engineRpm, &question.slip};
+    question.cupped = flagOf(request, "cup");
     const SpeedInputTexts* missing = nullptr;
     for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
         const SpeedInputTexts& input = kSpeedInputs[i];
+        question.texts[i] = textOf(request, input.option);
         if (unknown == input.option) {
             missing = &input;
-            question.unknown = input.quantity;
-        } else {
-            *fields[i] = numberOf(input.option, textOf(request, input.option), format);
+            question.unknown = static_cast<SolveField>(i);
         }
     }
-    if (missing == nullptr) {
+    const auto speedField = static_cast<std::size_t>(SolveField::speed);
+    question.texts[speedField] = textOf(request, "speed");
+    if (unknown == "speed") {
+        question.unknown = SolveField::speed;
+    } else if (missing == nullptr) {
         throw Refused{"unknown '" + unknown + "': one of pitch, gear, rpm, slip, speed"};
     }
-    question.speed = numberOf(unit->option, textOf(request, "speed"), format);
 
-    const Solution solution = solve(question);
-    const SolveQuestion& used = solution.inUse;
-    const std::array<double, 4> values = {used.pitch, used.gearRatio, used.engineRpm, used.slip};
+    const SolveOutcome solved = solveOne(question, format);
+    if (solved.noNumber) {
+        const auto i = static_cast<std::size_t>(*solved.noNumber);
+        const char* option =
+            *solved.noNumber == SolveField::speed ? unit->option : kSpeedInputs[i].option;
+        throw Refused{std::string("--") + option + " '" + question.texts[i] + "' is no number"};
+    }
     ordered_json inUse;
+    if (unknown == "speed") {
+        for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
+            inUse[kSpeedInputs[i].option] = solved.inUse[i];
+        }
+        ordered_json speeds = nullptr;
+        if (solved.speeds) {
+            speeds = {{"kmh", solved.speeds->kmh},
+                      {"mph", solved.speeds->mph},
+                      {"kn", solved.speeds->knots}};
+        }
+        std::optional<std::string> warning;
+        if (!solved.warnings.empty()) {
+            warning = solved.warnings.back();
+        }
+        return {{"inUse", std::move(inUse)},
+                {"speeds", std::move(speeds)},
+                {"warning", textOrNull(warning)},
+                {"error", textOrNull(errorTextOf(solved.failure))}};
+    }
     for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
         if (&kSpeedInputs[i] != missing) {
-            inUse[kSpeedInputs[i].option] = FloatToStr(values[i], format);
+            inUse[kSpeedInputs[i].option] = solved.inUse[i];
         }
     }
-    inUse["speed"] = FloatToStr(used.speed, format);
+    inUse["speed"] = solved.inUse[speedField];
     ordered_json answer = {{"inUse", std::move(inUse)}, {"value", nullptr}, {"warning", nullptr}};
-    if (solution.failure != MathFailure::none) {
-        answer["error"] = errorBoxText(mathFailureText(solution.failure));
+    if (solved.failure) {
+        answer["error"] = *errorTextOf(solved.failure);
         return answer;
     }
-    answer["value"] = FloatToStr(*solution.value, format);
-    answer["warning"] = textOrNull(implausibility(question.unknown, *solution.value, format));
+    answer["value"] = *solved.value;
+    answer["warning"] = textOrNull(implausibility(missing->quantity, *solved.number, format));
     answer["error"] = nullptr;
     return answer;
 }

@@ -264,6 +264,14 @@
         <translation>Cannot open file %1</translation>
     </message>
     <message>
+        <source>Die Datei %1 lässt sich nicht anlegen</source>
+        <translation>Cannot create file %1</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 ist keine vollständige Propeller-Motor-Daten-Datei</source>
+        <translation>File %1 is no complete prop-motor data file</translation>
+    </message>
+    <message>
         <source>Die Datei %1 lässt sich nicht speichern: %2</source>
         <translation>Cannot save file %1: %2</translation>
     </message>

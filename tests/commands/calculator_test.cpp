@@ -25,7 +25,7 @@ struct SpeedCase {
     const char* why;
     SpeedInputs inputs;
     bool cupped;
-    SpeedFields fields;
+    SpeedInputs fields;
     SpeedResults speeds;
     char separator = '.';
     bool warns = false;                                 // the input warning, once
@@ -175,18 +175,18 @@ TEST(SpeedCommand, OverflowKeepsFieldsWrittenAndResultsAbsent) {
     Calculator calculator;
     WarningLog log;
     const auto result = calculator.speed({"1e308", "2", "5500", "10"}, false, log.warn(), kPoint);
-    EXPECT_EQ(result.failure, "Floating point overflow");
+    EXPECT_EQ(result.failure, MathFailure::overflow);
     EXPECT_EQ(result.outputs.fieldsInUse.pitch, "1E308");
     EXPECT_FALSE(result.outputs.speeds);
     // No theoretical speed was stored: the slip command still has none.
-    EXPECT_EQ(calculator.slip("40", log.warn(), kPoint).failure, "Floating point division by zero");
+    EXPECT_EQ(calculator.slip("40", log.warn(), kPoint).failure, MathFailure::divisionByZero);
 }
 
 TEST(SpeedCommand, RoundingOutOfRangeIsInvalidAndKeepsUnroundedSpeed) {
     Calculator calculator;
     WarningLog log;
     const auto result = calculator.speed({"1e200", "1", "1e100", "0"}, false, log.warn(), kPoint);
-    EXPECT_EQ(result.failure, "Invalid floating point operation");
+    EXPECT_EQ(result.failure, MathFailure::invalidOperation);
     EXPECT_FALSE(result.outputs.speeds);
     // The steps before the rounding stored their values (the unrounded real
     // speed itself: see ComputeSpeed in the core's tests): a slip of the
@@ -266,12 +266,12 @@ TEST(SlipCommand, LettersWithNoGpsSpeedStoredGiveFullSlip) {
 TEST(SlipCommand, BeforeAnySpeedCommandFails) {
     struct Row {
         const char* gps;
-        const char* failure;
+        MathFailure failure;
         std::size_t warnings;
     };
-    for (const Row& row : {Row{"0", "Invalid floating point operation", 0},
-                           Row{"40", "Floating point division by zero", 0},
-                           Row{"letters", "Invalid floating point operation", 1}}) {
+    for (const Row& row :
+         {Row{"0", MathFailure::invalidOperation, 0}, Row{"40", MathFailure::divisionByZero, 0},
+          Row{"letters", MathFailure::invalidOperation, 1}}) {
         Calculator calculator;
         WarningLog log;
         const auto result = calculator.slip(row.gps, log.warn(), kPoint);

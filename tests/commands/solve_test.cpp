@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/solve.h"
 #include "commands/calculator.h"
+#include "commands/solve.h"
 #include "commands/solve_texts.h"
 #include "platform/exceptions.h"
 
@@ -171,6 +172,95 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// The use case both programs and the page call: four texts in, the unknown's
+// text out, or the field that is no number, or the failure's kind.
+struct SolveCase {
+    const char* why;
+    std::array<std::string, 5> texts; // pitch, gear, rpm, slip, speed
+    SolveField unknown;
+    SpeedUnit unit;
+    std::optional<std::string> value;
+    std::optional<MathFailure> failure = std::nullopt;
+    std::optional<SolveField> noNumber = std::nullopt;
+    std::string gearInUse = "2";
+    std::size_t warnings = 0;
+};
+
+void PrintTo(const SolveCase& row, std::ostream* os) {
+    *os << row.why;
+}
+
+class SolveOne : public testing::TestWithParam<SolveCase> {};
+
+TEST_P(SolveOne, GivesTheUnknownTheFieldOrTheFailure) {
+    const SolveCase& row = GetParam();
+    const SolveOutcome outcome = solveOne({row.texts, row.unknown, row.unit, false}, kPoint);
+    EXPECT_EQ(outcome.noNumber, row.noNumber);
+    EXPECT_EQ(outcome.failure, row.failure);
+    EXPECT_EQ(outcome.value, row.value);
+    EXPECT_EQ(outcome.warnings.size(), row.warnings);
+    if (!row.noNumber) {
+        EXPECT_EQ(outcome.inUse[1], row.gearInUse);
+    }
+    if (row.value) {
+        ASSERT_TRUE(outcome.number);
+        EXPECT_EQ(FloatToStr(*outcome.number, kPoint), *row.value);
+    }
+}
+
+constexpr auto slipField = SolveField::slip;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SolveOne,
+    testing::Values(
+        SolveCase{
+            "slip from a speed", {"21", "2", "5600", "", "72"}, slipField, kmh, "19.6529005302909"},
+        SolveCase{"speed is the speed command",
+                  {"21", "2", "5500", "10", ""},
+                  SolveField::speed,
+                  kmh,
+                  "79.21"},
+        SolveCase{"speed in knots", {"21", "2", "5500", "10", ""}, SolveField::speed, kn, "42.77"},
+        SolveCase{"gear ratio 0 is used as 2",
+                  {"21", "0", "5600", "", "72"},
+                  slipField,
+                  kmh,
+                  "19.6529005302909"},
+        SolveCase{"slip 100 leaves no theory",
+                  {"21", "2", "", "100", "72"},
+                  SolveField::engineRpm,
+                  kmh,
+                  std::nullopt,
+                  MathFailure::divisionByZero},
+        SolveCase{"the speed is checked first",
+                  {"x", "2", "5600", "", "y"},
+                  slipField,
+                  kmh,
+                  std::nullopt,
+                  std::nullopt,
+                  SolveField::speed},
+        SolveCase{"then the fields in order",
+                  {"21", "x", "y", "", "72"},
+                  slipField,
+                  kmh,
+                  std::nullopt,
+                  std::nullopt,
+                  SolveField::gearRatio},
+        SolveCase{"the unknown's own text is not read",
+                  {"21", "2", "5600", "junk", "72"},
+                  slipField,
+                  kmh,
+                  "19.6529005302909"},
+        SolveCase{"an unknown speed warns and takes the defaults",
+                  {"abc", "2.07", "5500", "0", ""},
+                  SolveField::speed,
+                  kmh,
+                  "14.48",
+                  std::nullopt,
+                  std::nullopt,
+                  "2",
+                  1}));
 
 } // namespace
 } // namespace velkaro

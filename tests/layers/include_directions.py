@@ -22,7 +22,7 @@ ALLOWED = {
     "platform/qt": ["platform"],
     "calc": ["platform"],
     "datafile": ["platform"],
-    "commands": ["platform", "calc", "datafile"],
+    "commands": ["platform", "calc", "datafile", "live"],
     "live": ["platform", "calc"],
     "live/net": ["platform", "calc", "live"],
     "resources": [],

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "planner/runs_file.h"
+#include "commands/runs_file.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 using velkaro::NumberFormat;
-using namespace velkaro::planner;
+using namespace velkaro;
 
 namespace {
 

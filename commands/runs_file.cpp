@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "planner/runs_file.h"
+#include "commands/runs_file.h"
 
 #include "commands/table.h"
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace velkaro::planner {
+namespace velkaro {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::vector<RunInputs> readRunsFile(const std::string& bytes, const NumberFormat
     return runs;
 }
 
-} // namespace velkaro::planner
+} // namespace velkaro

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "planner/live_log.h"
+#include "commands/live_log.h"
 
 #include <gtest/gtest.h>
 
-namespace velkaro::planner {
+namespace velkaro {
 namespace {
 
 using namespace std::chrono_literals;
@@ -58,4 +58,4 @@ TEST(LiveLog, SteadyRunBecomesAOneWayMeasuredRun) {
 }
 
 } // namespace
-} // namespace velkaro::planner
+} // namespace velkaro

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "planner/live_log.h"
+#include "commands/live_log.h"
 
 #include "commands/table.h"
 #include "platform/numtext.h"
 
-namespace velkaro::planner {
+namespace velkaro {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string sessionCsv(const LiveLog& log) {
     return out;
 }
 
-} // namespace velkaro::planner
+} // namespace velkaro

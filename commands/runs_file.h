@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "planner/planner_core.h"
+#include "commands/runs.h"
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace velkaro::planner {
+namespace velkaro {
 
 // Why a runs file cannot be read; the window words it in its language.
 enum class RunsFileProblem {
@@ -44,4 +44,4 @@ std::string writeRunsFile(const std::vector<RunInputs>& runs, const NumberFormat
 //   "rpm,gps_out,gps_back\n5500,fast,\n" -> RunsFileError line 2
 std::vector<RunInputs> readRunsFile(const std::string& bytes, const NumberFormat& format);
 
-} // namespace velkaro::planner
+} // namespace velkaro

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "commands/runs.h"
 #include "live/session.h"
-#include "planner/planner_core.h"
 
 #include <chrono>
 #include <cstddef>
@@ -13,7 +13,7 @@
 
 // What a live session has brought so far, kept for the "Live" tab, its chart
 // points, "Runs übernehmen" and "Sitzung speichern…". No Qt here.
-namespace velkaro::planner {
+namespace velkaro {
 
 // A point of the chart: engine speed and GPS speed in km/h, and how long
 // before the latest update it was taken, by the session's own clock.
@@ -62,4 +62,4 @@ RunInputs measuredRun(const live::SteadyRun& run, const NumberFormat& format);
 //   run,2026-12-15T10:00:25.000Z,2026-12-15T10:00:54.000Z,1,2000.5,25,,12.34,
 std::string sessionCsv(const LiveLog& log);
 
-} // namespace velkaro::planner
+} // namespace velkaro
