@@ -254,6 +254,22 @@ double longDecimal(const NumberText& number, const std::string& text) {
 } // namespace
 
 double StrToFloat(const std::string& text, const NumberFormat& format) {
+    // Digits only, at most 15 of them (engine speeds, pitches, slips as
+    // typed): a whole number below 10^15, which a double holds exactly.
+    if (!text.empty() && text.size() <= 15) {
+        std::uint64_t whole = 0;
+        bool digitsOnly = true;
+        for (const char c : text) {
+            if (!isDigit(c)) {
+                digitsOnly = false;
+                break;
+            }
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (digitsOnly) {
+            return static_cast<double>(whole);
+        }
+    }
     NumberText number;
     if (!splitNumber(text, format.decimalSeparator, number)) {
         throw EConvertError(text);
@@ -387,6 +403,20 @@ std::string FloatToStr(double value, const NumberFormat& format) {
         return "0";
     }
     const double size = std::fabs(value);
+    // Whole numbers below 10^15 (engine speeds, pitches, slips as typed) are
+    // their own 15 significant digits: written directly.
+    if (size >= 1 && size < 1e15) {
+        const auto whole = static_cast<std::uint64_t>(size);
+        if (static_cast<double>(whole) == size) {
+            char text[17];
+            char* out = text;
+            if (value < 0) {
+                *out++ = '-';
+            }
+            out = std::to_chars(out, text + sizeof text, whole).ptr;
+            return std::string(text, out);
+        }
+    }
     SignificantDigits d;
     if (!fixedRangeDigits(size, d)) {
         anyDigits(size, d);
