@@ -96,7 +96,7 @@ void BandKeystroke(benchmark::State& state) {
     tab->rpmTo->setText(QStringLiteral("6000"));
     tab->rpmStep->setText(QStringLiteral("50")); // 61 engine speeds
     window.tabs->setCurrentWidget(window.chartTab);
-    auto* chart = window.chartTab;
+    auto* chart = window.chartTab.get();
     chart->bandFrom->setText(QStringLiteral("5"));
     chart->bandTo->setText(QStringLiteral("15"));
     if (chart->legend->count() != 100) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 namespace velkaro {
 
@@ -24,10 +25,13 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kSpeedItem = "Neu berechnen";
-constexpr const char* kSlipItem = "Schlupf berechnen";
-constexpr const char* kSaveItem = "Prop-Motor-Daten speichern";
-constexpr const char* kLoadItem = "Prop-Motor-Daten laden";
+using namespace std::string_view_literals;
+
+// Views, so that a comparison looks at the lengths first.
+constexpr std::string_view kSpeedItem = "Neu berechnen";
+constexpr std::string_view kSlipItem = "Schlupf berechnen";
+constexpr std::string_view kSaveItem = "Prop-Motor-Daten speichern";
+constexpr std::string_view kLoadItem = "Prop-Motor-Daten laden";
 
 // A line the protocol cannot take.
 struct Malformed : std::runtime_error {
@@ -112,12 +116,12 @@ Step parseStep(const std::string& line) {
     bool fileGiven = false;
     WindowTexts probe;
     for (const auto& [key, item] : value.items()) {
-        if (key == "restart") {
+        if (key == "restart"sv) {
             if (!item.is_boolean()) {
                 throw Malformed("\"restart\" takes true or false");
             }
             step.restart = item.get<bool>();
-        } else if (key == "type") {
+        } else if (key == "type"sv) {
             if (!item.is_object()) {
                 throw Malformed("\"type\" takes an object of field texts");
             }
@@ -130,22 +134,22 @@ Step parseStep(const std::string& line) {
                 }
                 step.typed.emplace_back(field, text.get<std::string>());
             }
-        } else if (key == "tick") {
+        } else if (key == "tick"sv) {
             if (!item.is_boolean()) {
                 throw Malformed("\"tick\" takes true or false");
             }
             step.tick = item.get<bool>();
-        } else if (key == "menu") {
+        } else if (key == "menu"sv) {
             if (!item.is_string()) {
                 throw Malformed("\"menu\" takes a menu item's caption");
             }
-            const std::string caption = item.get<std::string>();
+            const auto& caption = item.get_ref<const std::string&>();
             if (caption != kSpeedItem && caption != kSlipItem && caption != kSaveItem &&
                 caption != kLoadItem) {
                 throw Malformed("no menu item \"" + caption + "\"");
             }
             step.menu = caption;
-        } else if (key == "file") {
+        } else if (key == "file"sv) {
             if (!item.is_string() && !item.is_null()) {
                 throw Malformed("\"file\" takes a path or null");
             }

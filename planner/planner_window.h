@@ -6,6 +6,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -23,10 +27,39 @@ class RunsTab;
 class SolveTab;
 class TableTab;
 
+// A tab that is built the first time it is shown or used. Most sessions open
+// one or two of the six tabs, and building the other five at start cost a
+// sixth of the planner's start-up. Used as the tab's pointer.
+template <class Tab> class LazyTab {
+  public:
+    LazyTab(std::function<Tab*()> make, std::function<void(Tab*)> ready)
+        : make_(std::move(make)), ready_(std::move(ready)) {}
+    LazyTab(const LazyTab&) = delete;
+    LazyTab& operator=(const LazyTab&) = delete;
+
+    Tab* get() {
+        if (!tab_) {
+            tab_ = make_();
+            ready_(tab_); // once tab_ is set: what it triggers may use the tab
+        }
+        return tab_;
+    }
+    Tab* built() const { return tab_; } // nullptr until built
+    Tab* operator->() { return get(); }
+    Tab& operator*() { return *get(); }
+    operator Tab*() { return get(); }
+
+  private:
+    std::function<Tab*()> make_;
+    std::function<void(Tab*)> ready_;
+    Tab* tab_ = nullptr;
+};
+
 // The planner's one window: a menu "Datei" and the six tabs.
 class PlannerWindow final : public QWidget {
   public:
     PlannerWindow(Dialogs& dialogs, NumberFormat format);
+    ~PlannerWindow() override;
 
     QMenuBar* menuBar;
     QMenu* fileMenu;
@@ -35,12 +68,12 @@ class PlannerWindow final : public QWidget {
     QAction* helpAction;  // F1
     QAction* resetAction; // "Zurücksetzen": every field back to its start value
     QTabWidget* tabs;
-    TableTab* tableTab;
-    ChartTab* chartTab;
-    SolveTab* solveTab;
-    RunsTab* runsTab;
-    LiveTab* liveTab;
-    AdviseTab* adviseTab;
+    TableTab* tableTab; // the first tab, built with the window
+    LazyTab<ChartTab> chartTab;
+    LazyTab<SolveTab> solveTab;
+    LazyTab<RunsTab> runsTab;
+    LazyTab<LiveTab> liveTab;
+    LazyTab<AdviseTab> adviseTab;
 
     // "Datei > Öffnen…" and the file on the command line: fills pitch, gear
     // ratio, engine speed and slip (and a run with the GPS speed) from a
@@ -66,6 +99,10 @@ class PlannerWindow final : public QWidget {
 
   private:
     void updateChart();
+    // Puts a tab built late in its placeholder's place in `tabs`.
+    void place(int index, QWidget* tab, const QString& label);
+    // Builds the tab at `index` if it is not built yet.
+    void build(int index);
 
     // A control whose value is remembered, with its settings key and the
     // value it started with.
@@ -74,7 +111,11 @@ class PlannerWindow final : public QWidget {
         QWidget* control;
         QVariant start;
     };
-    std::vector<Remembered> remembered_;
+    void remember(const QString& key, QWidget* control);
+    std::vector<Remembered> remembered_; // of the tabs built
+    // Restored values of the tabs not built yet, set when they are.
+    std::map<QString, QVariant> pending_;
+    std::array<QWidget*, 6> placeholders_{};
 
     Context context_;
 };

@@ -254,6 +254,22 @@ double longDecimal(const NumberText& number, const std::string& text) {
 } // namespace
 
 double StrToFloat(const std::string& text, const NumberFormat& format) {
+    // Digits only, at most 15 of them (engine speeds, pitches, slips as
+    // typed): a whole number below 10^15, which a double holds exactly.
+    if (!text.empty() && text.size() <= 15) {
+        std::uint64_t whole = 0;
+        bool digitsOnly = true;
+        for (const char c : text) {
+            if (!isDigit(c)) {
+                digitsOnly = false;
+                break;
+            }
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (digitsOnly) {
+            return static_cast<double>(whole);
+        }
+    }
     NumberText number;
     if (!splitNumber(text, format.decimalSeparator, number)) {
         throw EConvertError(text);
@@ -281,23 +297,24 @@ constexpr char kDigitPairs[] =
     "34353637383940414243444546474849505152535455565758596061626364656667"
     "6869707172737475767778798081828384858687888990919293949596979899";
 
-template <std::uint64_t power> void dropZeros(std::uint64_t& value) {
+// Divides by 10^zeros when it leaves no remainder; the zeros dropped.
+template <std::uint64_t power, int zeros> int dropZeros(std::uint64_t& value) {
     if (value % power == 0) {
         value /= power;
+        return zeros;
     }
+    return 0;
 }
 
-// The digits of a value below 10^15, without its trailing zeros.
+// The digits of a value of 15 digits, or of 1 (a rounding that carried into
+// the next power), without its trailing zeros.
 void takeInteger(std::uint64_t value, int exponent, SignificantDigits& out) {
+    int count = value >= kPowersOfTen[14] ? 15 : 1;
     // At most 14 trailing zeros: 8, 4, 2 and 1 of them, with constant divisors.
-    dropZeros<100000000>(value);
-    dropZeros<10000>(value);
-    dropZeros<100>(value);
-    dropZeros<10>(value);
-    int count = 1;
-    while (count < 15 && value >= kPowersOfTen[count]) {
-        ++count;
-    }
+    count -= dropZeros<100000000, 8>(value);
+    count -= dropZeros<10000, 4>(value);
+    count -= dropZeros<100, 2>(value);
+    count -= dropZeros<10, 1>(value);
     char* last = out.digits + count;
     for (; value >= 100; value /= 100) {
         last -= 2;
@@ -387,6 +404,20 @@ std::string FloatToStr(double value, const NumberFormat& format) {
         return "0";
     }
     const double size = std::fabs(value);
+    // Whole numbers below 10^15 (engine speeds, pitches, slips as typed) are
+    // their own 15 significant digits: written directly.
+    if (size >= 1 && size < 1e15) {
+        const auto whole = static_cast<std::uint64_t>(size);
+        if (static_cast<double>(whole) == size) {
+            char text[17];
+            char* out = text;
+            if (value < 0) {
+                *out++ = '-';
+            }
+            out = std::to_chars(out, text + sizeof text, whole).ptr;
+            return std::string(text, out);
+        }
+    }
     SignificantDigits d;
     if (!fixedRangeDigits(size, d)) {
         anyDigits(size, d);

@@ -455,7 +455,7 @@ void PlannerWindowTest::solveFillsTheEmptyField_data() {
 void PlannerWindowTest::solveFillsTheEmptyField() {
     QFETCH(int, unknown);
     QFETCH(QString, option);
-    auto* tab = window->solveTab;
+    auto* tab = window->solveTab.get();
     const QStringList given{QStringLiteral("21"), QStringLiteral("2"), QStringLiteral("5500"),
                             QStringLiteral("10"), QStringLiteral("79,21")};
     const QStringList options{QStringLiteral("pitch"), QStringLiteral("gear"),
@@ -518,7 +518,7 @@ void PlannerWindowTest::solveRefusesAndWarns_data() {
 void PlannerWindowTest::solveRefusesAndWarns() {
     QFETCH(QStringList, texts);
     QFETCH(QString, result);
-    auto* tab = window->solveTab;
+    auto* tab = window->solveTab.get();
     for (int i = 0; i < 5; ++i) {
         tab->fields()[static_cast<std::size_t>(i)]->setText(texts[i]);
     }
@@ -684,7 +684,6 @@ void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
     QVERIFY(velkaro::planner::loadTranslation(translator, QLocale(QLocale::English)));
     QCoreApplication::installTranslator(&translator);
     PlannerWindow english(*dialogs, NumberFormat{'.'});
-    QCoreApplication::removeTranslator(&translator);
     QCOMPARE(english.windowTitle(), QStringLiteral("Velkaro Planner"));
     QStringList tabs;
     for (int i = 0; i < english.tabs->count(); ++i) {
@@ -696,6 +695,9 @@ void PlannerWindowTest::englishTextsUnderAnEnglishLocale() {
     QCOMPARE(english.solveTab->compute->accessibleName(), QStringLiteral("Compute"));
     QCOMPARE(english.liveTab->connectButton->accessibleName(), QStringLiteral("Connect"));
     QCOMPARE(english.tableTab->unit->itemText(2), QStringLiteral("knots"));
+    // Tabs are built when first shown, with the translator the program keeps
+    // installed.
+    QCoreApplication::removeTranslator(&translator);
     // German under a German locale: nothing to load.
     QTranslator german;
     QVERIFY(!velkaro::planner::loadTranslation(german, QLocale(QLocale::German)));
@@ -779,10 +781,11 @@ void PlannerWindowTest::altKeysAreUniqueInEachLanguage() {
         QCoreApplication::installTranslator(&translator);
     }
     PlannerWindow shown(*dialogs, english ? NumberFormat{'.'} : kComma);
-    QCoreApplication::removeTranslator(&translator);
     for (int i = 0; i < shown.tabs->count(); ++i) {
+        shown.tabs->setCurrentIndex(i); // a tab is built when first shown
         QCOMPARE(mnemonicClashes(shown, shown.tabs->widget(i)), QStringList());
     }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void PlannerWindowTest::qtDialogsSpeakTheWindowsLanguage() {
@@ -1018,7 +1021,7 @@ void PlannerWindowTest::bandKeystrokeDrawsWhatARedrawDraws() {
     setTable(*window, QStringLiteral("19;21;23"), QStringLiteral("3000"), QStringLiteral("6000"),
              QStringLiteral("500"), QStringLiteral("2"), QStringLiteral("10"));
     window->tabs->setCurrentWidget(window->chartTab);
-    auto* chart = window->chartTab;
+    auto* chart = window->chartTab.get();
     chart->bandFrom->setText(QStringLiteral("5"));
     chart->bandTo->setText(QStringLiteral("15"));
     for (const char* typed : {"1", "-40", "-4", "4", "45"}) {

@@ -22,6 +22,10 @@ struct ParseRow {
 TEST(StrToFloat, AcceptsTheGrammar) {
     const ParseRow rows[] = {
         {"plain integer", "5500", '.', 5500},
+        {"zero", "0", '.', 0},
+        {"leading zeros", "0004500", ',', 4500},
+        {"15 digits", "999999999999999", '.', 999999999999999},
+        {"16 digits", "1234567890123456", '.', 1234567890123456},
         {"point locale decimal", "2.07", '.', 2.07},
         {"comma locale decimal", "2,07", ',', 2.07},
         {"leading and trailing blanks", "  12.5  ", '.', 12.5},
@@ -60,6 +64,7 @@ TEST(StrToFloat, RejectsWithTheTextInTheMessage) {
         {"point locale rejects comma", "1,5", '.', 0},
         {"thousands separator", "1,000.5", '.', 0},
         {"letters", "abc", '.', 0},
+        {"digits then a letter", "4500x", '.', 0},
         {"tab is not a blank", "\t5", '.', 0},
         {"blank inside", "1 5", '.', 0},
         {"two signs", "--5", '.', 0},
@@ -204,6 +209,11 @@ TEST(FloatToStr, RoundsTheFifteenthDigitHalfToEven) {
         {"15 digits below 0.001", 0x1.02e85be180b74p-13, '.', "0.000123456789012346"},
         {"15 integer digits", 123456789012345.0, '.', "123456789012345"},
         {"negative integer", -5500.0, '.', "-5500"},
+        {"one", 1.0, '.', "1"},
+        {"just above one", 0x1.0000000000001p+0, '.', "1"},
+        {"whole with trailing zeros", 4500.0, ',', "4500"},
+        {"negative 15 integer digits", -999999999999999.0, '.', "-999999999999999"},
+        {"whole 2^53 is scientific", 0x1p+53, '.', "9.00719925474099E15"},
         {"a speed", 79.21, ',', "79,21"},
         {"last bit hidden", 0x1.3333333333334p-2, '.', "0.3"},
     };
