@@ -12,22 +12,18 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 
-#include <exception>
-
 namespace velkaro::planner {
 
+namespace {
+
+QString failureInWindowLanguage(const char* what) {
+    return what ? coreErrorText(errorBoxText(what)) : text(t::kUnknownFailure);
+}
+
+} // namespace
+
 void guarded(Dialogs& dialogs, const std::function<void()>& handler) noexcept {
-    try {
-        try {
-            handler();
-        } catch (const std::exception& failure) {
-            dialogs.errorBox(coreErrorText(errorBoxText(failure.what())));
-        } catch (...) {
-            dialogs.errorBox(text(t::kUnknownFailure));
-        }
-    } catch (...) {
-        // The error box itself failed; there is nothing left to show it with.
-    }
+    velkaro::guarded(dialogs, handler, failureInWindowLanguage);
 }
 
 std::string readFileBytes(const QString& fileName) {
