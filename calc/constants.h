@@ -13,9 +13,12 @@ inline constexpr Extended kCupBonusKmh = Extended::fromBits(0x4001, 0x8666666666
 inline constexpr Extended kKmPerMile = Extended::fromBits(0x3FFF, 0xCDF3B645A1CAC083);   // 1.609
 inline constexpr Extended kKmPerNauticalMile =
     Extended::fromBits(0x3FFF, 0xED0E5604189374BC); // 1.852
+inline constexpr Extended kKmhPerMetrePerSecond =
+    Extended::fromBits(0x4000, 0xE666666666666666); // 3.6
 
 // Whole numbers, exact in every format.
 inline constexpr Extended kMinutesPerHour(60.0);
+inline constexpr Extended kSecondsPerMinute(60.0);
 inline constexpr Extended kHundred(100.0); // percent
 inline constexpr Extended kCmPerKm(100000.0);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calc/constants.h"
+#include "calc/speed_core.h"
 #include "platform/extended.h"
 
 namespace velkaro {
@@ -46,6 +47,54 @@ inline void propellerRpmStep(StepRun& run, double engineRpm, double gearRatio,
 inline void theoreticalSpeedStep(StepRun& run, double pitchFactor, double propellerRpm,
                                  double& theoreticalKmh) {
     run(theoreticalKmh, [&] { return (Extended(pitchFactor) * propellerRpm) / kCmPerKm; });
+}
+
+// The slip of a speed against the theoretical speed, as "Schlupf berechnen"
+// has it and solve runs it for an unknown slip:
+//   difference = theoretical - speed
+//   slip       = (difference * 100) / theoretical
+inline void slipSteps(StepRun& run, double theoreticalKmh, double speedKmh,
+                      double& speedDifferenceKmh, double& slipPercent) {
+    run(speedDifferenceKmh, [&] { return Extended(theoreticalKmh) - speedKmh; });
+    run(slipPercent, [&] { return (Extended(speedDifferenceKmh) * kHundred) / theoreticalKmh; });
+}
+
+// How many km one unit of distance is: 1.609 (a mile), 1.852 (a nautical
+// mile), 1 (a km, never used in a step).
+inline Extended kmPer(SpeedUnit unit) {
+    switch (unit) {
+    case SpeedUnit::mph:
+        return kKmPerMile;
+    case SpeedUnit::knots:
+        return kKmPerNauticalMile;
+    case SpeedUnit::kmh:
+        break;
+    }
+    return Extended(1.0);
+}
+
+// A speed in km/h in `unit`, as the speed command converts its real speed
+// (not rounded here): km/h / 1.609 (mph), km/h / 1.852 (knots); km/h is
+// taken as it is, without a step.
+inline void speedFromKmhStep(StepRun& run, double kmh, SpeedUnit unit, double& speed) {
+    if (unit == SpeedUnit::kmh) {
+        if (!run.failed()) {
+            speed = kmh;
+        }
+        return;
+    }
+    run(speed, [&] { return Extended(kmh) / kmPer(unit); });
+}
+
+// The other way: speed * 1.609 (mph), speed * 1.852 (knots); km/h as it is.
+inline void kmhFromSpeedStep(StepRun& run, double speed, SpeedUnit unit, double& kmh) {
+    if (unit == SpeedUnit::kmh) {
+        if (!run.failed()) {
+            kmh = speed;
+        }
+        return;
+    }
+    run(kmh, [&] { return Extended(speed) * kmPer(unit); });
 }
 
 } // namespace velkaro

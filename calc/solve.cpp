@@ -9,23 +9,9 @@ namespace velkaro {
 
 namespace {
 
-void speedInKmh(StepRun& run, const SolveQuestion& q, double& kmh) {
-    switch (q.unit) {
-    case SpeedUnit::mph:
-        run(kmh, [&] { return Extended(q.speed) * kKmPerMile; });
-        return;
-    case SpeedUnit::knots:
-        run(kmh, [&] { return Extended(q.speed) * kKmPerNauticalMile; });
-        return;
-    case SpeedUnit::kmh:
-        break;
-    }
-    kmh = q.speed;
-}
-
 void solveFor(StepRun& run, const SolveQuestion& q, double& value) {
     double realSpeed = 0;
-    speedInKmh(run, q, realSpeed);
+    kmhFromSpeedStep(run, q.speed, q.unit, realSpeed);
     if (q.cupped) {
         run(realSpeed, [&] { return Extended(realSpeed) - kCupBonusKmh; });
     }
@@ -35,8 +21,7 @@ void solveFor(StepRun& run, const SolveQuestion& q, double& value) {
         propellerRpmStep(run, q.engineRpm, q.gearRatio, propellerRpm);
         theoreticalSpeedStep(run, factor, propellerRpm, theoretical);
         double difference = 0;
-        run(difference, [&] { return Extended(theoretical) - realSpeed; });
-        run(value, [&] { return (Extended(difference) * kHundred) / theoretical; });
+        slipSteps(run, theoretical, realSpeed, difference, value);
         return;
     }
     run(theoretical, [&] { return (Extended(realSpeed) * kHundred) / (kHundred - q.slip); });

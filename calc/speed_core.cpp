@@ -37,8 +37,8 @@ MathFailure computeSpeed(const SpeedSetup& setup, SpeedSteps& s) {
         run(s.theoreticalKmh, [&] { return kCupBonusKmh + s.theoreticalKmh; });
         run(s.realKmh, [&] { return kCupBonusKmh + s.realKmh; });
     }
-    run(s.mph, [&] { return Extended(s.realKmh) / kKmPerMile; });
-    run(s.knots, [&] { return Extended(s.realKmh) / kKmPerNauticalMile; });
+    speedFromKmhStep(run, s.realKmh, SpeedUnit::mph, s.mph);
+    speedFromKmhStep(run, s.realKmh, SpeedUnit::knots, s.knots);
     run.rounded(s.mph);
     run.rounded(s.knots);
     return run.failure();
@@ -47,9 +47,7 @@ MathFailure computeSpeed(const SpeedSetup& setup, SpeedSteps& s) {
 MathFailure computeSlip(double theoreticalKmh, SlipSteps& s) {
     FpCommand arithmetic;
     StepRun run;
-    run(s.speedDifferenceKmh, [&] { return Extended(theoreticalKmh) - s.gpsKmh; });
-    run(s.slipPercent,
-        [&] { return (Extended(s.speedDifferenceKmh) * kHundred) / theoreticalKmh; });
+    slipSteps(run, theoreticalKmh, s.gpsKmh, s.speedDifferenceKmh, s.slipPercent);
     run.rounded(s.slipPercent);
     // Rounded only now: the slip above uses the GPS speed as converted.
     run.rounded(s.gpsKmh);

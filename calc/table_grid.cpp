@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/table_grid.h"
 
+#include "calc/formula_steps.h"
 #include "platform/exceptions.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace velkaro {
 
 namespace {
+
+// Steps added to the count of a range, so that a TO that the steps reach up
+// to rounding counts, as in 0.7:1:0.1 (0.3 / 0.1 is a little below 3).
+constexpr double kReachedUpToRounding = 1e-9;
 
 // The parts of a range item between its colons.
 std::vector<std::string> colonParts(std::string_view item) {
@@ -72,13 +78,35 @@ std::optional<TableAxis::Range> TableAxis::rangeOf(std::string_view item) const 
     if (from > to) {
         throw refuse(TableGridProblem::fromAboveTo);
     }
-    // The tolerance keeps a TO that the steps reach up to rounding, as in
-    // 0.7:1:0.1.
-    return Range{from, step, std::floor((to - from) / step + 1e-9) + 1};
+    // The steps between FROM and TO, counted in the extended format:
+    // (TO - FROM) / STEP + tolerance, then cut to a whole number. Only a
+    // count beyond the double range fails (a grid refused for its size).
+    StepRun run;
+    double steps = 0;
+    run(steps, [&] { return (Extended(to) - from) / step + kReachedUpToRounding; });
+    if (run.failed()) {
+        return Range{from, step, std::numeric_limits<double>::infinity(), std::nullopt};
+    }
+    const double whole = std::floor(steps);
+    // Where the steps reach TO up to rounding, TO itself is the last value:
+    // -1:0:0.1 ends in 0, not in 10 * 0.1 - 1, which is 5.55E-17.
+    const bool reachesTo = steps - whole <= 2 * kReachedUpToRounding;
+    return Range{from, step, whole + 1, reachesTo ? std::optional<double>(to) : std::nullopt};
 }
 
 std::string TableAxis::rangeValue(const Range& range, double i) const {
-    return FloatToStr(range.from + i * range.step, format_);
+    // FROM + i * STEP in the extended format, then stored as a double: the
+    // product and the sum keep 11 bits more than doubles, so the value is
+    // (all but always) the double nearest to the exact FROM + i * STEP. In
+    // doubles -10:10:0.3 showed -0.700000000000001 for -0.7. It cannot fail:
+    // the value lies between FROM and TO.
+    if (range.to && i + 1 == range.count) {
+        return FloatToStr(*range.to, format_);
+    }
+    StepRun run;
+    double value = range.from;
+    run(value, [&] { return Extended(range.step) * i + range.from; });
+    return FloatToStr(value, format_);
 }
 
 std::string TableAxis::at(std::size_t index) const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/extended.h"
 #include "platform/numtext.h"
 
 #include <cstddef>
@@ -35,13 +36,16 @@ struct TableGridError : std::runtime_error {
 };
 
 // One axis: items, each an entry field's text (used as it is, number or not)
-// or a range FROM:TO:STEP, which stands for FROM, FROM+STEP, ... up to TO
-// (a TO that the steps reach up to rounding counts, as in 0.7:1:0.1). The
+// or a range FROM:TO:STEP, which stands for FROM, FROM+STEP, ... up to TO,
+// each FROM + i * STEP in the extended format (a TO that the steps reach up
+// to rounding counts and is the last value, as in 0.7:1:0.1). The
 // lists are kept as given and read item by item as the values are needed:
 // nothing is held per item or per value, so an axis costs the size of its
 // text, and a grid refused for its size costs no more than that.
 //   values {"4000:5000:500,5600"}, separator '.' -> 4000, 4500, 5000, 5600
 //   values {"0.7:1:0.1"}                         -> 0.7, 0.8, 0.9, 1
+//   values {"-1:0:0.3"}                          -> -1, -0.7, -0.4, -0.1
+//   values {"-0.5:0:0.1"}                        -> -0.5, -0.4, ... -0.1, 0
 //   values {}                                    -> 0 (a fresh window's field)
 class TableAxis {
   public:
@@ -63,6 +67,7 @@ class TableAxis {
   private:
     struct Range {
         double from, step, count;
+        std::optional<double> to; // the last value, when the steps reach TO
     };
 
     // Calls visit(item) for each item of the lists, in order.
@@ -120,6 +125,8 @@ template <class Visit> void TableAxis::forEachItem(Visit&& visit) const {
 }
 
 template <class Visit> void TableAxis::forEach(Visit&& visit) const {
+    // One arithmetic set-up for all the range values' steps.
+    FpCommand arithmetic;
     forEachItem([&](std::string_view item) {
         const std::optional<Range> range = rangeOf(item);
         if (!range) {

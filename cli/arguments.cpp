@@ -63,16 +63,36 @@ Arguments parseArguments(const std::vector<std::string>& args,
             return contains(command->*member, name);
         });
     };
+    const auto globalOption = [](std::string_view arg) -> const GlobalOption* {
+        for (const GlobalOption& option : kGlobalOptions) {
+            if ((arg.starts_with("--") && arg.substr(2) == option.name) ||
+                (option.shortName && arg.starts_with("-") && arg.substr(1) == option.shortName)) {
+                return &option;
+            }
+        }
+        return nullptr;
+    };
     Arguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            parsed.version = true;
-            continue;
+        if (const GlobalOption* global = globalOption(arg)) {
+            switch (global->kind) {
+            case GlobalOptionKind::help:
+                parsed.help = true;
+                continue;
+            case GlobalOptionKind::version:
+                parsed.version = true;
+                continue;
+            case GlobalOptionKind::decimalSeparator:
+                if (i + 1 >= args.size()) {
+                    throw UsageError(arg + " needs a value");
+                }
+                if (parsed.separator) {
+                    throw UsageError(arg + " is given more than once");
+                }
+                parsed.separator = parseDecimalSeparator(args[++i]);
+                continue;
+            }
         }
         if (arg.rfind("--", 0) != 0 || arg == "--") {
             if (parsed.command.empty()) {
@@ -85,19 +105,11 @@ Arguments parseArguments(const std::vector<std::string>& args,
         const std::string name = arg.substr(2);
         if (takenBySome(name, &CommandOptions::flags)) {
             parsed.flags.push_back(name);
-        } else if (name == "decimal-separator" || takenBySome(name, &CommandOptions::values)) {
+        } else if (takenBySome(name, &CommandOptions::values)) {
             if (i + 1 >= args.size()) {
                 throw UsageError(arg + " needs a value");
             }
-            const std::string& value = args[++i];
-            if (name == "decimal-separator") {
-                if (parsed.separator) {
-                    throw UsageError(arg + " is given more than once");
-                }
-                parsed.separator = parseDecimalSeparator(value);
-            } else {
-                parsed.values.emplace_back(name, value);
-            }
+            parsed.values.emplace_back(name, args[++i]);
         } else {
             throw UsageError("unknown option " + arg);
         }

@@ -16,6 +16,24 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The options that any command line may hold, before or after the command.
+// The parser and the general help read them from this one table.
+enum class GlobalOptionKind { decimalSeparator, help, version };
+struct GlobalOption {
+    GlobalOptionKind kind;
+    const char* name;      // without "--"
+    const char* shortName; // without "-", or nullptr
+    const char* value;     // the value's name in the help, or nullptr for a flag
+    const char* help;      // one line
+};
+inline constexpr GlobalOption kGlobalOptions[] = {
+    {GlobalOptionKind::decimalSeparator, "decimal-separator", nullptr, "C",
+     "Use C instead of the locale's decimal separator."},
+    {GlobalOptionKind::help, "help", "h", nullptr,
+     "Show this text; after a command, that command's."},
+    {GlobalOptionKind::version, "version", nullptr, nullptr, "Show the version."},
+};
+
 // The command line after the program name, split into the global options,
 // the command, its options and its other arguments.
 //   {"--decimal-separator", ",", "slip", "--gps", "40", "--gps", "42", "--cup"}

@@ -29,12 +29,12 @@ int runCommandLine(const std::vector<std::string>& argv, std::istream& in, std::
             throw UsageError("unknown command " + args.command);
         }
         if (args.help) {
-            out << (command ? command->help : kGeneralHelp);
+            out << (command ? std::string(command->help) : generalHelp());
             return 0;
         }
         if (!command) {
             // A mistake, not a question: the usage goes with the errors.
-            err << kGeneralHelp;
+            err << generalHelp();
             return 2;
         }
         const NumberFormat format{args.separator.value_or(decimalSeparatorFromEnvironment())};

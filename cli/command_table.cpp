@@ -49,39 +49,11 @@ int withoutInput(const Arguments& args, const NumberFormat& format, std::istream
 
 } // namespace
 
-const char* const kGeneralHelp = R"(Usage: velkaro-cli [--decimal-separator C] COMMAND [OPTIONS]
-
-Boat speed and propeller slip, computed exactly as the Velkaro window does.
-
-Commands:
-  speed             Boat speed from pitch, gear ratio, engine speed and slip.
-  slip              Real propeller slip from GPS-measured speeds.
-  table             The speed command over a grid of pitches, engine speeds,
-                    gear ratios and slips.
-  solve             Any one of pitch, gear ratio, engine speed, slip and speed
-                    from the other four.
-  advise            Which pitch brings the engine into its rated rpm band at
-                    full throttle, from one measured run.
-  live SOURCE       Live slip from the boat's instruments: a Signal K server,
-                    NMEA 0183 over TCP or UDP, or a recording.
-  replay [FILE]     Play JSON Lines of window steps from FILE (or standard
-                    input) and print one JSON line of what the window shows
-                    after each.
-
-Options:
-  --decimal-separator C   Use C instead of the locale's decimal separator.
-  --help                  Show this text; after a command, that command's.
-  --version               Show the version.
-
-Numbers are written with the decimal separator; a missing value counts as 0,
-as in a freshly started window. When the window would show a warning or an
-error box, its text goes to standard error and the exit status is 1. A
-malformed command line exits with status 2.
-)";
-
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
         {"speed",
+         "",
+         "Boat speed from pitch, gear ratio, engine speed and slip.",
          {{"pitch", "gear", "rpm", "slip"}, {"cup"}, 0},
          &withoutInput<runSpeed>,
          R"(Usage: velkaro-cli speed --pitch P --gear G --rpm R --slip S [--cup]
@@ -93,6 +65,8 @@ knots. --cup adds the cup bonus of 4.2 km/h. A missing value counts as 0.
   velkaro-cli speed --pitch 21 --gear 2 --rpm 5500 --slip 10
 )"},
         {"slip",
+         "",
+         "Real propeller slip from GPS-measured speeds.",
          {{"pitch", "gear", "rpm", "gps"}, {"cup"}, 0},
          &withoutInput<runSlip>,
          R"(Usage: velkaro-cli slip --pitch P --gear G --rpm R [--cup] --gps V [--gps V ...]
@@ -109,6 +83,8 @@ is what the window shows with the mean typed into the GPS field.
   velkaro-cli slip --pitch 21 --gear 2 --rpm 5500 --gps 37.5 --gps 42.5
 )"},
         {"table",
+         "",
+         "The speed command over a grid of pitches, engine speeds, gear ratios and slips.",
          {{"pitch", "gear", "rpm", "slip", "unit", "format", "csv-separator", "max-cells"},
           {"cup"},
           0},
@@ -143,6 +119,8 @@ is always complete.
   velkaro-cli table --pitch 17:25:2 --rpm 4500:6000:250 --gear 2 --slip 10 --unit kmh
 )"},
         {"solve",
+         "",
+         "Any one of pitch, gear ratio, engine speed, slip and speed from the other four.",
          {{"pitch", "gear", "rpm", "slip", "kmh", "mph", "kn"}, {"cup"}, 0},
          &withoutInput<runSolve>,
          R"(Usage: velkaro-cli solve [--pitch P] [--gear G] [--rpm R] [--slip S]
@@ -162,6 +140,9 @@ speed, solve is the speed command.
   velkaro-cli solve --pitch 21 --gear 2 --rpm 5600 --kmh 72
 )"},
         {"advise",
+         "",
+         "Which pitch brings the engine into its rated rpm band at full throttle, from one "
+         "measured run.",
          {{"pitch", "gear", "rpm", "gps", "band", "format"}, {"cup"}, 0},
          &withoutInput<runAdvise>,
          R"(Usage: velkaro-cli advise --pitch P --gear G --rpm RPM --gps KMH --band FROM:TO
@@ -197,6 +178,9 @@ by zero or an overflow gives the window's error text (exit 1).
   velkaro-cli advise --pitch 21 --gear 2 --rpm 5600 --gps 72 --band 5000:6000
 )"},
         {"live",
+         "SOURCE",
+         "Live slip from the boat's instruments: a Signal K server, NMEA 0183 over TCP or UDP, or "
+         "a recording.",
          {{"pitch", "gear", "engine", "source", "window", "steady", "format", "duration", "count",
            "token-file", "connect-timeout", "idle", "ca-file"},
           {"cup", "realtime", "publish", "request-access", "trust-on-first-use"},
@@ -280,6 +264,9 @@ Example:
   velkaro-cli live ws://boat.local:3000 --pitch 21 --gear 2 --format json
 )"},
         {"replay",
+         "[FILE]",
+         "Play JSON Lines of window steps from FILE (or standard input) and print one JSON line of "
+         "what the window shows after each.",
          {{}, {}, 1},
          &runReplayCommand,
          R"(Usage: velkaro-cli replay [FILE]
@@ -290,6 +277,79 @@ line ends the run with exit status 2.
 )"},
     };
     return commands;
+}
+
+namespace {
+
+// `text` broken at blanks into lines of at most `width` columns, the first
+// after `first`, the others after `indent` blanks.
+void wrapInto(std::string& out, std::string_view first, std::string_view text, std::size_t indent,
+              std::size_t width) {
+    std::size_t column = first.size();
+    out += first;
+    bool lineEmpty = true;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(' ', start);
+        end = end == std::string_view::npos ? text.size() : end;
+        const std::string_view word = text.substr(start, end - start);
+        if (!lineEmpty && column + 1 + word.size() > width) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineEmpty = false;
+        start = end + 1;
+    }
+    out += '\n';
+}
+
+// "  " + `term` padded to `column` - 2, or "  " + `term` + two blanks when longer.
+std::string listTerm(const std::string& term, std::size_t column) {
+    std::string line = "  " + term;
+    line.append(line.size() + 2 <= column ? column - line.size() : 2, ' ');
+    return line;
+}
+
+} // namespace
+
+std::string generalHelp() {
+    constexpr std::size_t kWidth = 78, kCommandColumn = 20, kOptionColumn = 26;
+    std::string usage;
+    for (const GlobalOption& option : kGlobalOptions) {
+        if (option.value) {
+            usage += std::string("[--") + option.name + " " + option.value + "] ";
+        }
+    }
+    std::string help = "Usage: velkaro-cli " + usage +
+                       "COMMAND [OPTIONS]\n\n"
+                       "Boat speed and propeller slip, computed exactly as the Velkaro window "
+                       "does.\n\n"
+                       "Commands:\n";
+    for (const CliCommand& command : cliCommands()) {
+        const std::string term =
+            std::string(command.name) + (*command.operands ? " " : "") + command.operands;
+        wrapInto(help, listTerm(term, kCommandColumn), command.summary, kCommandColumn, kWidth);
+    }
+    help += "\nOptions:\n";
+    for (const GlobalOption& option : kGlobalOptions) {
+        const std::string term = std::string("--") + option.name + (option.value ? " " : "") +
+                                 (option.value ? option.value : "");
+        wrapInto(help, listTerm(term, kOptionColumn), option.help, kOptionColumn, kWidth);
+    }
+    help += R"(
+Numbers are written with the decimal separator; a missing value counts as 0,
+as in a freshly started window. When the window would show a warning or an
+error box, its text goes to standard error and the exit status is 1. A
+malformed command line exits with status 2.
+)";
+    return help;
 }
 
 const CliCommand* cliCommand(const std::string& name) {

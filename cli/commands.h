@@ -37,10 +37,13 @@ int runLive(const Arguments& args, const NumberFormat& format, std::ostream& out
 double optionNumber(const std::string& option, const std::string& text, const NumberFormat& format);
 
 // One command of velkaro-cli: its name, what it takes, what runs it and its
-// help. The table drives the parsing, the option checks, the dispatch and
-// `COMMAND --help`; a new command is one more entry.
+// help. The table drives the parsing, the option checks, the dispatch, the
+// list of commands in `--help` and `COMMAND --help`; a new command is one
+// more entry.
 struct CliCommand {
     const char* name;
+    const char* operands; // after the name in the list of commands: "SOURCE", or ""
+    const char* summary;  // in the list of commands, one sentence
     CommandOptions options;
     int (*run)(const Arguments& args, const NumberFormat& format, std::istream& in,
                std::ostream& out, std::ostream& err);
@@ -50,8 +53,11 @@ struct CliCommand {
 const std::vector<CliCommand>& cliCommands();
 // The command of that name, or nullptr.
 const CliCommand* cliCommand(const std::string& name);
-// `velkaro-cli --help`, and what a command line without a command shows.
-extern const char* const kGeneralHelp;
+// `velkaro-cli --help`, and what a command line without a command shows: the
+// commands with their summaries and the global options, from their tables.
+//   "  live SOURCE       Live slip from the boat's instruments: a Signal K server,\n"
+//   "                    NMEA 0183 over TCP or UDP, or a recording.\n"
+std::string generalHelp();
 
 // Reports the window's warning and error box texts, as "Warning: ..." and
 // "Error: ..." lines.

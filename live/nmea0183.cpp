@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/nmea0183.h"
 
+#include "calc/units.h"
 #include "platform/std_compat.h"
 
 #include <algorithm>

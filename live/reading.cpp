@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/reading.h"
 
-#include "calc/constants.h"
-#include "platform/exceptions.h"
-#include "platform/extended.h"
-
 #include <cstdio>
 
 namespace velkaro::live {
 
 namespace {
-
-// 3.6 as the extended value nearest to it, like the calculator's constants.
-constexpr Extended kKmhPerMetrePerSecond = Extended::fromBits(0x4000, 0xE666666666666666);
 
 bool digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
     if (at + count > text.size()) {
@@ -26,15 +19,6 @@ bool digits(std::string_view text, std::size_t at, std::size_t count, int& value
         value = value * 10 + (text[i] - '0');
     }
     return true;
-}
-
-std::optional<double> oneStep(Extended a, Extended b) {
-    try {
-        FpStep step;
-        return step.store(a * b);
-    } catch (const EMathError&) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -117,40 +101,6 @@ const char* fixQualityText(FixQuality quality) {
         return "RTK fixed";
     }
     return "no fix";
-}
-
-std::optional<double> kmhFromMetresPerSecond(double metresPerSecond) {
-    return oneStep(metresPerSecond, kKmhPerMetrePerSecond);
-}
-
-std::optional<double> kmhFromKnots(double knots) {
-    return oneStep(knots, kKmPerNauticalMile);
-}
-
-std::optional<double> knotsFromKmh(double kmh) {
-    try {
-        FpStep step;
-        double knots = step.store(Extended(kmh) / kKmPerNauticalMile);
-        if (roundTo2DecimalsInPlace(knots) != MathFailure::none) {
-            return std::nullopt;
-        }
-        return knots;
-    } catch (const EMathError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<double> rpmFromHertz(double hertz) {
-    return oneStep(hertz, Extended::fromInt(60));
-}
-
-std::optional<double> ratioFromPercent(double percent) {
-    try {
-        FpStep step;
-        return step.store(Extended(percent) / Extended::fromInt(100));
-    } catch (const EMathError&) {
-        return std::nullopt;
-    }
 }
 
 } // namespace velkaro::live

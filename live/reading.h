@@ -45,17 +45,4 @@ std::optional<Time> parseIsoTime(std::string_view text);
 //   isoTime(parseIsoTime("2026-12-15T13:05:07.25Z")) -> "2026-12-15T13:05:07.250Z"
 std::string isoTime(Time time);
 
-// The unit conversions, one extended step each; nothing when the step fails
-// (overflow of the double range).
-//   kmhFromMetresPerSecond(5.0) -> 18     kmhFromKnots(10.0) -> 18.52
-//   rpmFromHertz(45.5) -> 2730
-std::optional<double> kmhFromMetresPerSecond(double metresPerSecond);
-std::optional<double> kmhFromKnots(double knots);
-std::optional<double> rpmFromHertz(double hertz);
-// Knots as the speed command shows them: km/h / 1.852, two decimals.
-//   knotsFromKmh(40) -> 21.6      knotsFromKmh(18.52) -> 10
-std::optional<double> knotsFromKmh(double kmh);
-// A percentage as a ratio, one extended step: ratioFromPercent(37.5) -> 0.375
-std::optional<double> ratioFromPercent(double percent);
-
 } // namespace velkaro::live

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/signalk.h"
 
+#include "calc/units.h"
 #include "platform/json_depth.h"
 #include "platform/numtext.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/chart_tab.h"
 
+#include "calc/units.h"
 #include "planner/field_marks.h"
 #include "planner/table_tab.h"
 #include "planner/texts.h"
@@ -92,18 +93,11 @@ QPixmap legendSample(const QPen& pen, const QColor& marker) {
     return sample;
 }
 
-// Where a run's mean goes in the chosen unit. Only the marker's place: the
-// shown texts are the core's.
+// Where a run's mean goes in the chosen unit, divided as the speed command
+// divides (unrounded). A speed in km/h never fails to convert: the divisors
+// are above 1.
 double inUnit(double kmh, SpeedUnit unit) {
-    switch (unit) {
-    case SpeedUnit::mph:
-        return kmh / 1.609;
-    case SpeedUnit::knots:
-        return kmh / 1.852;
-    case SpeedUnit::kmh:
-        break;
-    }
-    return kmh;
+    return speedInUnit(kmh, unit).value_or(kmh);
 }
 
 } // namespace

@@ -12,22 +12,18 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 
-#include <exception>
-
 namespace velkaro::planner {
 
+namespace {
+
+QString failureInWindowLanguage(const std::exception* failure) {
+    return failure ? exceptionText(*failure) : text(t::kUnknownFailure);
+}
+
+} // namespace
+
 void guarded(Dialogs& dialogs, const std::function<void()>& handler) noexcept {
-    try {
-        try {
-            handler();
-        } catch (const std::exception& failure) {
-            dialogs.errorBox(exceptionText(failure));
-        } catch (...) {
-            dialogs.errorBox(text(t::kUnknownFailure));
-        }
-    } catch (...) {
-        // The error box itself failed; there is nothing left to show it with.
-    }
+    velkaro::guarded(dialogs, handler, failureInWindowLanguage);
 }
 
 std::string readFileBytes(const QString& fileName) {

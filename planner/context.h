@@ -24,8 +24,8 @@ struct Context {
     NumberFormat format;
 };
 
-// Runs a handler; a failure escaping it is shown in the standard error box
-// and never reaches Qt's event loop.
+// Runs a handler through velkaro::guarded (platform/qt/dialogs.h), its
+// failure worded in the window's language.
 void guarded(Dialogs& dialogs, const std::function<void()>& handler) noexcept;
 
 // Connects a parameterless signal to a guarded handler.

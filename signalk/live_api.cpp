@@ -10,6 +10,7 @@
 //       "runs":[],"notes":[],"publish":["{\"context\":\"vessels.self\",…}"]}
 #include "signalk/live_api.h"
 
+#include "calc/units.h"
 #include "live/session.h"
 #include "live/signalk.h"
 #include "platform/numtext.h"
@@ -164,7 +165,7 @@ Json updateJson(const LiveUpdate& u) {
             {"engine", u.engine},
             {"rpm", number(u.rpm)},
             {"speed_kmh", number(u.speedKmh)},
-            {"speed_kn", number(knotsFromKmh(u.speedKmh))},
+            {"speed_kn", number(shownSpeedInUnit(u.speedKmh, SpeedUnit::knots))},
             {"theoretical_kmh", number(u.theoreticalKmh)},
             {"slip", number(u.slip)},
             {"slip_smoothed", number(u.slipSmoothed)},

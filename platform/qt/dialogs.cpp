@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/dialogs.h"
 
+#include "platform/exceptions.h"
 #include "platform/qt/forms.h"
 
 #include <QApplication>
@@ -96,6 +97,26 @@ void runBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 
 void QtDialogs::warning(const QString& text) {
     runBox(QMessageBox::Warning, QStringLiteral("Warning"), text);
+}
+
+QString failureText(const std::exception* failure) {
+    return failure ? QString::fromStdString(errorBoxText(failure->what()))
+                   : QStringLiteral("Unknown failure.");
+}
+
+void guarded(Dialogs& dialogs, const std::function<void()>& handler,
+             FailureWording wording) noexcept {
+    try {
+        try {
+            handler();
+        } catch (const std::exception& failure) {
+            dialogs.errorBox(wording(&failure));
+        } catch (...) {
+            dialogs.errorBox(wording(nullptr));
+        }
+    } catch (...) {
+        // The error box itself failed; there is nothing left to show it with.
+    }
 }
 
 void QtDialogs::errorBox(const QString& text) {

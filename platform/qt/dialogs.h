@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QFileDialog;
@@ -43,6 +44,23 @@ class Dialogs {
     // Opens a web address in the default browser; the outcome is not reported.
     virtual void openWebAddress(const QUrl& address) = 0;
 };
+
+// The text of the standard error box for a failure that escaped a handler,
+// or nullptr for a failure that is no std::exception.
+//   failureText(EOverflow) -> "Floating point overflow."
+//   failureText(nullptr)   -> "Unknown failure."
+QString failureText(const std::exception* failure);
+// The failure itself, not only its message, so that a program can word the
+// core's failures by their kind.
+using FailureWording = QString (*)(const std::exception* failure);
+
+// Runs an event handler. A failure that escapes it is shown in the standard
+// error box, worded by `wording` (the calculator's windows: failureText; the
+// planner words it in its own language), and the program goes on: neither
+// the failure nor one of the box itself reaches Qt's event loop. The one door
+// of the windows' handlers, in both programs.
+void guarded(Dialogs& dialogs, const std::function<void()>& handler,
+             FailureWording wording) noexcept;
 
 // The real dialogs on the screen.
 class QtDialogs final : public Dialogs {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/forms.h"
 
-#include "platform/exceptions.h"
 #include "platform/qt/application.h"
 
 #include <QApplication>
@@ -468,13 +467,7 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 void TForm::dispatch(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& failure) {
-        application_.dialogs().errorBox(QString::fromStdString(errorBoxText(failure.what())));
-    } catch (...) {
-        application_.dialogs().errorBox(QStringLiteral("Unknown failure."));
-    }
+    guarded(application_.dialogs(), handler, failureText);
 }
 
 ModalBoxInChain::ModalBoxInChain(QDialog& box) : box_(box) {

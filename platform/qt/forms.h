@@ -76,8 +76,9 @@ class TForm : public QWidget {
     void setMenuBar(QMenuBar* menuBar);
 
   protected:
-    // Runs an event handler; a failure that escapes it is shown in the
-    // standard error box and the program goes on.
+    // Runs an event handler through guarded() (platform/qt/dialogs.h): a
+    // failure that escapes it is shown in the standard error box and the
+    // program goes on.
     void dispatch(const std::function<void()>& handler);
 
     // Connects a click on `control` (a button or a menu item) to `handler`,

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ TEST(TableAxis, WalksListsAndRanges) {
     } rows[] = {
         {"range then item", {"4000:5000:500,5600"}, '.', {"4000", "4500", "5000", "5600"}},
         {"TO reached up to rounding", {"0.7:1:0.1"}, '.', {"0.7", "0.8", "0.9", "1"}},
+        {"TO not reached", {"-1:0:0.3"}, '.', {"-1", "-0.7", "-0.4", "-0.1"}},
+        // 5 * 0.1 - 0.5 is 2.78E-17 in the extended format: TO is the last value.
+        {"TO reached is TO itself",
+         {"-0.5:0:0.1"},
+         '.',
+         {"-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0"}},
         {"repeated option", {"21", "abc"}, '.', {"21", "abc"}},
         {"comma decimals, semicolon lists", {"0,5:1:0,5;2"}, ',', {"0,5", "1", "2"}},
         {"missing is the fresh field", {}, '.', {"0"}},
@@ -74,6 +81,51 @@ TEST(TableAxis, HugeRangeIsNeverExpanded) {
     EXPECT_EQ(axis.count(), 100000001.0);
     EXPECT_EQ(axis.at(100000000), "100000000");
     EXPECT_EQ(axis.at(12345678), "12345678");
+}
+
+// FROM + i * STEP in the extended format differs from the same in doubles
+// where the sum cancels: both hold the double 0.1's excess over 0.1, but
+// doubles round it away or double it at random.
+TEST(TableAxis, StepsInTheExtendedFormat) {
+    const struct {
+        const char* why;
+        const char* range;
+        std::size_t index;
+        const char* value;
+    } rows[] = {
+        {"doubles: -0.700000000000001", "-10:10:0.3", 31, "-0.7"},
+        {"doubles: -0.0999999999999996", "-10:10:0.3", 33, "-0.1"},
+        {"doubles: 0.199999999999999", "-10:10:0.3", 34, "0.2"},
+        {"doubles: -0.0679999999999999", "-1:1:0.001", 932, "-0.068"},
+        {"doubles: -99.5999999999999", "-1000:1000:0.1", 9004, "-99.6"},
+        // 9000 times the double 0.1 is 900 + 5E-14, which doubles round to 900.
+        {"doubles: -100", "-1000:1000:0.1", 9000, "-99.9999999999999"},
+        {"doubles: 5.55111512312578E-17 before TO was the last value", "-1:0:0.1", 10, "0"},
+        {"a range wider than the double range", "-1e308:1e308:1e308", 1, "0"},
+    };
+    for (const auto& row : rows) {
+        const TableAxis axis(TableAxisKind::slip, {row.range}, kPoint);
+        EXPECT_EQ(axis.at(row.index), row.value) << row.why;
+    }
+}
+
+// Doubles counted -1e308:1e308:1e308 as infinitely many values; a count
+// beyond the double range still is.
+TEST(TableAxis, CountsInTheExtendedFormat) {
+    const struct {
+        const char* range;
+        double count;
+    } rows[] = {
+        {"-1e308:1e308:1e308", 3},
+        {"0:1:1e-320", std::numeric_limits<double>::infinity()},
+        {"0:1e8:1", 100000001},
+        {"0.7:1:0.1", 4},
+        {"0:1:0.3", 4},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(TableAxis(TableAxisKind::pitch, {row.range}, kPoint).count(), row.count)
+            << row.range;
+    }
 }
 
 TEST(TableAxis, RefusesMalformedRanges) {

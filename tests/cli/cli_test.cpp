@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "tests/support/text_lines.h"
 
 #include <nlohmann/json.hpp>
@@ -188,6 +189,26 @@ TEST(Table, ListsMixTextsAndRanges) {
                                                "0.9,0,6000",
                                                "1,0,6000"};
     EXPECT_EQ(cells, expected);
+}
+
+// Each range value is FROM + i * STEP in the extended format: in doubles,
+// -1.7 + 6 * 0.3 was 0.0999999999999999.
+TEST(Table, RangesStepInTheExtendedFormat) {
+    const Outcome run = cli({"table", "--pitch", "21", "--rpm", "5500", "--gear", "2", "--slip",
+                             "-1.7:0.4:0.3", "--unit", "kmh", "--format", "csv"});
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> slips;
+    for (const auto& line : linesOf(run.out)) {
+        std::istringstream fields(line);
+        std::string slip;
+        for (int i = 0; i < 4; ++i) {
+            std::getline(fields, slip, ',');
+        }
+        slips.push_back(slip);
+    }
+    const std::vector<std::string> expected = {"slip", "-1.7", "-1.4", "-1.1", "-0.8",
+                                               "-0.5", "-0.2", "0.1",  "0.4"};
+    EXPECT_EQ(slips, expected);
 }
 
 TEST(Table, CsvMarkdownAndCommaLists) {
@@ -491,6 +512,7 @@ TEST(Options, MalformedOnesExit2WithOneLineNamingTheOption) {
          "--decimal-separator is given more than once"},
         {{"--decimal-separator", ",", "--decimal-separator", ",", "speed"},
          "--decimal-separator is given more than once"},
+        {{"speed", "--decimal-separator"}, "--decimal-separator needs a value"},
         {{"live", "file:run.nmea", "--pitch", "21", "--gear", "2", "--publish"}, "--publish"},
         {{"live", "tcp://boat:10110", "--pitch", "21", "--gear", "2", "--publish"}, "--publish"},
         {{"live", "--request-access", "udp://:10110"}, "--request-access"},
@@ -771,6 +793,67 @@ TEST(Help, EachCommandHasItsOwn) {
         const Outcome run = cli({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("Usage: velkaro-cli ") + command, 0), 0u) << run.out;
+        EXPECT_EQ(cli({command, "-h"}).out, run.out) << command;
+    }
+}
+
+// The list of commands and options comes from their tables; this is the
+// text it always was.
+TEST(Help, GeneralListsTheCommandsAndOptions) {
+    const Outcome run = cli({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, R"(Usage: velkaro-cli [--decimal-separator C] COMMAND [OPTIONS]
+
+Boat speed and propeller slip, computed exactly as the Velkaro window does.
+
+Commands:
+  speed             Boat speed from pitch, gear ratio, engine speed and slip.
+  slip              Real propeller slip from GPS-measured speeds.
+  table             The speed command over a grid of pitches, engine speeds,
+                    gear ratios and slips.
+  solve             Any one of pitch, gear ratio, engine speed, slip and speed
+                    from the other four.
+  advise            Which pitch brings the engine into its rated rpm band at
+                    full throttle, from one measured run.
+  live SOURCE       Live slip from the boat's instruments: a Signal K server,
+                    NMEA 0183 over TCP or UDP, or a recording.
+  replay [FILE]     Play JSON Lines of window steps from FILE (or standard
+                    input) and print one JSON line of what the window shows
+                    after each.
+
+Options:
+  --decimal-separator C   Use C instead of the locale's decimal separator.
+  --help                  Show this text; after a command, that command's.
+  --version               Show the version.
+
+Numbers are written with the decimal separator; a missing value counts as 0,
+as in a freshly started window. When the window would show a warning or an
+error box, its text goes to standard error and the exit status is 1. A
+malformed command line exits with status 2.
+)");
+    EXPECT_EQ(run.err, "");
+}
+
+// A command's help names every option its table gives it, and no other
+// (besides the global ones).
+TEST(Help, NamesExactlyTheCommandsOptions) {
+    for (const CliCommand& command : cliCommands()) {
+        const std::string help = command.help;
+        std::vector<std::string> taken = command.options.values;
+        taken.insert(taken.end(), command.options.flags.begin(), command.options.flags.end());
+        for (const std::string& option : taken) {
+            EXPECT_NE(help.find("--" + option), std::string::npos)
+                << command.name << " --" << option;
+        }
+        for (std::size_t at = help.find("--"); at != std::string::npos;
+             at = help.find("--", at + 2)) {
+            const std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+            const std::string named = help.substr(at + 2, end - at - 2);
+            const bool global = std::any_of(std::begin(kGlobalOptions), std::end(kGlobalOptions),
+                                            [&](const GlobalOption& g) { return named == g.name; });
+            EXPECT_TRUE(global || std::find(taken.begin(), taken.end(), named) != taken.end())
+                << command.name << " --" << named;
+        }
     }
 }
 

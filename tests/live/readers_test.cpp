@@ -42,19 +42,6 @@ TEST(IsoTime, ReadsUtcAndOffsetsAndWritesMilliseconds) {
     }
 }
 
-TEST(Units, OneExtendedStepEach) {
-    EXPECT_EQ(*kmhFromMetresPerSecond(5.0), 18.0);
-    // 40 km/h sent as 40 / 3.6 m/s comes back as 40 through the extended 3.6.
-    EXPECT_EQ(*kmhFromMetresPerSecond(40.0 / 3.6), 40.0);
-    EXPECT_EQ(*kmhFromKnots(10.0), 18.52);
-    // 9.72 * 1.852 = 18.00144, but the double 9.72 times the extended 1.852
-    // lands one double above the double nearest 18.00144.
-    EXPECT_EQ(*kmhFromKnots(9.72), 18.001440000000002);
-    EXPECT_EQ(*rpmFromHertz(45.5), 2730.0);
-    EXPECT_EQ(*ratioFromPercent(37.5), 0.375);
-    EXPECT_FALSE(kmhFromKnots(1.7e308)); // beyond the double range
-}
-
 struct Expected {
     Quantity quantity;
     double value;
