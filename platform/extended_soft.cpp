@@ -208,8 +208,6 @@ Extended compute(MpfrOperation operation, Extended a, Extended b, Kind ka, Kind 
 // The common case without MPFR: normal operands and a normal result, rounded
 // to 64 bits, to nearest, ties to even, in plain integer arithmetic. Nothing
 // to flag there (inexact passes); anything else is left to MPFR (false).
-__extension__ using Wide = unsigned __int128;
-
 bool isNormal(Extended x, Kind kind) {
     return kind == Kind::Finite && (x.signExponent() & kMaxExponent) != 0;
 }
@@ -234,6 +232,9 @@ bool normalResult(bool isNegative, int biased, std::uint64_t significand, bool r
         significand);
     return true;
 }
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using Wide = unsigned __int128;
 
 bool quickMul(Extended a, Extended b, Extended& result) {
     const Wide product = Wide{a.significand()} * b.significand(); // in [2^126, 2^128)
@@ -262,6 +263,15 @@ bool quickDiv(Extended a, Extended b, Extended& result) {
                         exponentOf(a) - exponentOf(b) + 16383 - (atLeast ? 0 : 1), quotient,
                         roundUp, result);
 }
+#else
+// Without 128-bit integers MPFR does every product and quotient.
+bool quickMul(Extended, Extended, Extended&) {
+    return false;
+}
+bool quickDiv(Extended, Extended, Extended&) {
+    return false;
+}
+#endif
 
 // The store to a double of a value inside the double's normal range.
 bool quickToDouble(Extended value, Kind kind, double& result) {
