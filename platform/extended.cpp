@@ -18,16 +18,16 @@ namespace backend = x87;
 #endif
 
 #if VELKARO_EXTENDED_SOFT
-Extended operator+(Extended a, Extended b) {
+Extended operator+(Extended a, Extended b) noexcept {
     return soft::add(a, b);
 }
-Extended operator-(Extended a, Extended b) {
+Extended operator-(Extended a, Extended b) noexcept {
     return soft::sub(a, b);
 }
-Extended operator*(Extended a, Extended b) {
+Extended operator*(Extended a, Extended b) noexcept {
     return soft::mul(a, b);
 }
-Extended operator/(Extended a, Extended b) {
+Extended operator/(Extended a, Extended b) noexcept {
     return soft::div(a, b);
 }
 #endif
@@ -68,15 +68,15 @@ std::int64_t FpStep::roundToInt64(Extended value) {
 
 // The flags are this thread's word; each step starts it empty and gives the
 // caller's back.
-FpStep::FpStep() : savedFlags_(soft::flagWord) {
+FpStep::FpStep() noexcept : savedFlags_(soft::flagWord) {
     soft::flagWord = 0;
 }
 
-FpStep::~FpStep() {
+FpStep::~FpStep() noexcept {
     soft::flagWord = savedFlags_;
 }
 
-MathFailure FpStep::storeInto(double& target, Extended result) {
+MathFailure FpStep::storeInto(double& target, Extended result) noexcept {
     const double stored = soft::toDouble(result);
     if (const unsigned failures = soft::flagWord & soft::kFailures) {
         return failed(failures);
@@ -85,7 +85,7 @@ MathFailure FpStep::storeInto(double& target, Extended result) {
     return MathFailure::none;
 }
 
-MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) {
+MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) noexcept {
     if (const unsigned failures = soft::flagWord & soft::kFailures) {
         return failed(failures);
     }
@@ -99,16 +99,17 @@ MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) {
 
 // The step's flags are over once named; the destructor gives the caller's
 // back anyway.
-MathFailure FpStep::failed(unsigned failures) {
+MathFailure FpStep::failed(unsigned failures) noexcept {
     soft::flagWord = 0;
     return failureOf(failures);
 }
 
-FpCommand::FpCommand() : outer_(nullptr), savedStatus_(static_cast<std::uint16_t>(soft::flagWord)) {
+FpCommand::FpCommand() noexcept
+    : outer_(nullptr), savedStatus_(static_cast<std::uint16_t>(soft::flagWord)) {
     soft::flagWord = 0;
 }
 
-FpCommand::~FpCommand() {
+FpCommand::~FpCommand() noexcept {
     soft::flagWord = savedStatus_;
 }
 
@@ -124,7 +125,7 @@ using x87::activeCommand;
 
 } // namespace
 
-void FpStep::enterAlone() {
+void FpStep::enterAlone() noexcept {
     restores_ = true;
     std::fegetenv(&saved_);
     // The default environment: extended precision, round to nearest, no
@@ -132,17 +133,17 @@ void FpStep::enterAlone() {
     std::fesetenv(FE_DFL_ENV);
 }
 
-void FpStep::leaveAlone() {
+void FpStep::leaveAlone() noexcept {
     std::fesetenv(&saved_);
 }
 
 // Failure flags raised before this point are cleared; their step is over.
-MathFailure FpStep::failed(unsigned failures) {
+MathFailure FpStep::failed(unsigned failures) noexcept {
     x87::clearFlags();
     return failureOf(failures);
 }
 
-MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) {
+MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) noexcept {
     if (const unsigned failures = x87::statusWord() & x87::kFailures) {
         return failed(failures);
     }
@@ -156,7 +157,7 @@ MathFailure FpStep::roundToInt64Into(std::int64_t& target, Extended value) {
     return MathFailure::none;
 }
 
-FpCommand::FpCommand() : outer_(activeCommand) {
+FpCommand::FpCommand() noexcept : outer_(activeCommand) {
     // Inside another command the modes are already set and every step clears
     // a stale failure flag itself: nothing to do.
     if (outer_ != nullptr) {
@@ -174,7 +175,7 @@ FpCommand::FpCommand() : outer_(activeCommand) {
     activeCommand = this;
 }
 
-FpCommand::~FpCommand() {
+FpCommand::~FpCommand() noexcept {
     if (outer_ != nullptr) {
         return;
     }
@@ -196,7 +197,7 @@ FpCommand::~FpCommand() {
 
 #endif
 
-MathFailure roundTo2DecimalsInPlace(double& x) {
+MathFailure roundTo2DecimalsInPlace(double& x) noexcept {
     FpStep step;
     std::int64_t hundredths = 0;
     if (const MathFailure failure =

@@ -93,17 +93,18 @@ class Extended {
 #endif
 };
 
-// The four operations; each rounds once, to nearest, ties to even.
+// The four operations; each rounds once, to nearest, ties to even. They never
+// throw: a failure is a flag for the step (FpStep) to name.
 #if VELKARO_EXTENDED_SOFT
-Extended operator+(Extended a, Extended b);
-Extended operator-(Extended a, Extended b);
-Extended operator*(Extended a, Extended b);
-Extended operator/(Extended a, Extended b);
+Extended operator+(Extended a, Extended b) noexcept;
+Extended operator-(Extended a, Extended b) noexcept;
+Extended operator*(Extended a, Extended b) noexcept;
+Extended operator/(Extended a, Extended b) noexcept;
 #else
-inline Extended operator+(Extended a, Extended b);
-inline Extended operator-(Extended a, Extended b);
-inline Extended operator*(Extended a, Extended b);
-inline Extended operator/(Extended a, Extended b);
+inline Extended operator+(Extended a, Extended b) noexcept;
+inline Extended operator-(Extended a, Extended b) noexcept;
+inline Extended operator*(Extended a, Extended b) noexcept;
+inline Extended operator/(Extended a, Extended b) noexcept;
 #endif
 
 constexpr Extended Extended::fromDouble(double value) {
@@ -174,17 +175,17 @@ constexpr Extended Extended::encodeInt(std::int64_t value) {
 //   step.storeInto(q, Extended(1.0) / Extended(4.0))  -> MathFailure::none, q == 0.25
 class FpStep {
   public:
-    FpStep();
-    ~FpStep();
+    FpStep() noexcept;
+    ~FpStep() noexcept;
     FpStep(const FpStep&) = delete;
     FpStep& operator=(const FpStep&) = delete;
 
-    MathFailure storeInto(double& target, Extended result);
+    MathFailure storeInto(double& target, Extended result) noexcept;
 
     // Round to the nearest integer, ties to even; outside the signed 64-bit
     // range it is an invalid operation.
     //   2.5 -> 2   3.5 -> 4   -2.5 -> -2   1e300 -> MathFailure::invalidOperation
-    MathFailure roundToInt64Into(std::int64_t& target, Extended value);
+    MathFailure roundToInt64Into(std::int64_t& target, Extended value) noexcept;
 
     // The same, throwing EInvalidOp, EZeroDivide or EOverflow (see
     // throwIfFailed) for the callers that end on the first failure.
@@ -193,10 +194,10 @@ class FpStep {
 
   private:
     // Outside a command: the caller's environment saved, the default set.
-    void enterAlone();
-    void leaveAlone();
+    void enterAlone() noexcept;
+    void leaveAlone() noexcept;
     // Clears the flags and names the failure they hold.
-    static MathFailure failed(unsigned failures);
+    static MathFailure failed(unsigned failures) noexcept;
 
     std::fenv_t saved_;
     unsigned savedFlags_ = 0;
@@ -210,8 +211,8 @@ class FpStep {
 // inside another costs nothing: the outer one's environment is in force.
 class FpCommand {
   public:
-    FpCommand();
-    ~FpCommand();
+    FpCommand() noexcept;
+    ~FpCommand() noexcept;
     FpCommand(const FpCommand&) = delete;
     FpCommand& operator=(const FpCommand&) = delete;
 
@@ -225,7 +226,7 @@ class FpCommand {
 // rounded to an integer (ties to even), divided by 100 and stored as a
 // double. After a failure x keeps its value.
 //   12.125 -> 12.12    12.345 -> 12.35    1e300 -> MathFailure::invalidOperation, x still 1e300
-MathFailure roundTo2DecimalsInPlace(double& x);
+MathFailure roundTo2DecimalsInPlace(double& x) noexcept;
 
 // The same as a value, throwing as FpStep::store does.
 //   roundTo2Decimals(12.125) -> 12.12    roundTo2Decimals(1e300) -> throws EInvalidOp

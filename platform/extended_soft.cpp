@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstring>
+#include <memory>
 
 // The 64-bit significand in one limb (64-bit CPUs) or two (WebAssembly's
 // 32-bit limbs), least significant first as GMP keeps them.
@@ -204,9 +205,98 @@ Extended compute(MpfrOperation operation, Extended a, Extended b, Kind ka, Kind 
     return result;
 }
 
+// The common case without MPFR: normal operands and a normal result, rounded
+// to 64 bits, to nearest, ties to even, in plain integer arithmetic. Nothing
+// to flag there (inexact passes); anything else is left to MPFR (false).
+bool isNormal(Extended x, Kind kind) {
+    return kind == Kind::Finite && (x.signExponent() & kMaxExponent) != 0;
+}
+
+int exponentOf(Extended x) {
+    return x.signExponent() & kMaxExponent;
+}
+
+// The significand (top bit set) rounded up when `roundUp`, with its biased
+// exponent; false when the result is no normal number.
+bool normalResult(bool isNegative, int biased, std::uint64_t significand, bool roundUp,
+                  Extended& result) {
+    if (roundUp && ++significand == 0) { // carried out of the top: 2^64 = 2^63 * 2
+        significand = kIntegerBit;
+        ++biased;
+    }
+    if (biased < 1 || biased >= kMaxExponent) {
+        return false;
+    }
+    result = Extended::fromBits(
+        static_cast<std::uint16_t>((isNegative ? kSignBit : 0) | static_cast<unsigned>(biased)),
+        significand);
+    return true;
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ using Wide = unsigned __int128;
+
+bool quickMul(Extended a, Extended b, Extended& result) {
+    const Wide product = Wide{a.significand()} * b.significand(); // in [2^126, 2^128)
+    const bool top = (product >> 127) != 0;
+    const auto significand = static_cast<std::uint64_t>(product >> (top ? 64 : 63));
+    // The bits below the significand, the first of them at the top.
+    const auto low = static_cast<std::uint64_t>(product);
+    const std::uint64_t rest = top ? low : low << 1;
+    const bool roundUp = rest > kIntegerBit || (rest == kIntegerBit && (significand & 1) != 0);
+    return normalResult(negative(a) != negative(b), exponentOf(a) + exponentOf(b) - 16383 + top,
+                        significand, roundUp, result);
+}
+
+bool quickDiv(Extended a, Extended b, Extended& result) {
+    const std::uint64_t x = a.significand();
+    const std::uint64_t y = b.significand();
+    // The quotient of the significands scaled into [2^63, 2^64).
+    const bool atLeast = x >= y;
+    const Wide numerator = Wide{x} << (atLeast ? 63 : 64);
+    const auto quotient = static_cast<std::uint64_t>(numerator / y);
+    const auto remainder = static_cast<std::uint64_t>(numerator % y);
+    // The remainder against half the divisor, without doubling it.
+    const std::uint64_t toNext = y - remainder;
+    const bool roundUp = remainder > toNext || (remainder == toNext && (quotient & 1) != 0);
+    return normalResult(negative(a) != negative(b),
+                        exponentOf(a) - exponentOf(b) + 16383 - (atLeast ? 0 : 1), quotient,
+                        roundUp, result);
+}
+#else
+// Without 128-bit integers MPFR does every product and quotient.
+bool quickMul(Extended, Extended, Extended&) {
+    return false;
+}
+bool quickDiv(Extended, Extended, Extended&) {
+    return false;
+}
+#endif
+
+// The store to a double of a value inside the double's normal range.
+bool quickToDouble(Extended value, Kind kind, double& result) {
+    if (!isNormal(value, kind)) {
+        return false;
+    }
+    const int exponent = exponentOf(value) - 16383;
+    // Below 2^1023 a rounding carry stays in range.
+    if (exponent < -1022 || exponent > 1022) {
+        return false;
+    }
+    const std::uint64_t significand = value.significand();
+    std::uint64_t kept = significand >> 11; // 53 bits
+    const std::uint64_t rest = significand & 0x7FF;
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) {
+        ++kept; // at most 2^53: the exponent field takes the carry
+    }
+    const std::uint64_t sign = negative(value) ? 0x8000000000000000ULL : 0;
+    result = bitCast<double>(sign + (static_cast<std::uint64_t>(exponent + 1022) << 52) + kept);
+    return true;
+}
+
 } // namespace
 
-Extended add(Extended a, Extended b) {
+Extended add(Extended a, Extended b) noexcept {
     const Kind ka = kindOf(a);
     const Kind kb = kindOf(b);
     Extended result;
@@ -219,7 +309,7 @@ Extended add(Extended a, Extended b) {
     return compute(mpfr_add, a, b, ka, kb);
 }
 
-Extended sub(Extended a, Extended b) {
+Extended sub(Extended a, Extended b) noexcept {
     const Kind ka = kindOf(a);
     const Kind kb = kindOf(b);
     Extended result;
@@ -232,7 +322,7 @@ Extended sub(Extended a, Extended b) {
     return compute(mpfr_sub, a, b, ka, kb);
 }
 
-Extended mul(Extended a, Extended b) {
+Extended mul(Extended a, Extended b) noexcept {
     const Kind ka = kindOf(a);
     const Kind kb = kindOf(b);
     Extended result;
@@ -242,10 +332,13 @@ Extended mul(Extended a, Extended b) {
     if ((ka == Kind::Zero && kb == Kind::Infinite) || (ka == Kind::Infinite && kb == Kind::Zero)) {
         return invalid();
     }
+    if (isNormal(a, ka) && isNormal(b, kb) && quickMul(a, b, result)) {
+        return result;
+    }
     return compute(mpfr_mul, a, b, ka, kb);
 }
 
-Extended div(Extended a, Extended b) {
+Extended div(Extended a, Extended b) noexcept {
     const Kind ka = kindOf(a);
     const Kind kb = kindOf(b);
     Extended result;
@@ -259,10 +352,13 @@ Extended div(Extended a, Extended b) {
         flagWord |= kZeroDivide;
         return infinity(negative(a) != negative(b));
     }
+    if (isNormal(a, ka) && isNormal(b, kb) && quickDiv(a, b, result)) {
+        return result;
+    }
     return compute(mpfr_div, a, b, ka, kb);
 }
 
-double toDouble(Extended value) {
+double toDouble(Extended value) noexcept {
     const Kind kind = kindOf(value);
     const std::uint64_t sign = negative(value) ? 0x8000000000000000ULL : 0;
     switch (kind) {
@@ -283,6 +379,9 @@ double toDouble(Extended value) {
     case Kind::Finite:
         break;
     }
+    if (double quick; quickToDouble(value, kind, quick)) {
+        return quick;
+    }
     const Operand x(value, kind);
     const double stored = mpfr_get_d(x.get(), MPFR_RNDN);
     if (std::isinf(stored)) {
@@ -291,7 +390,7 @@ double toDouble(Extended value) {
     return stored;
 }
 
-bool roundToInt64(Extended value, std::int64_t& result) {
+bool roundToInt64(Extended value, std::int64_t& result) noexcept {
     const Kind kind = kindOf(value);
     if (kind == Kind::Zero) {
         result = 0;
@@ -341,9 +440,14 @@ bool roundToInt64(Extended value, std::int64_t& result) {
 }
 
 Extended parseDecimal(std::string_view text) {
-    const std::string terminated(text);
+    // MPFR reads a terminated text. No std::string here: this file may be
+    // built without exceptions, and a library template instantiated so could
+    // stand in for the one that other files unwind through.
+    const std::unique_ptr<char[]> terminated(new char[text.size() + 1]);
+    std::memcpy(terminated.get(), text.data(), text.size());
+    terminated[text.size()] = '\0';
     Result r;
-    const int ternary = mpfr_strtofr(r.get(), terminated.c_str(), nullptr, 10, MPFR_RNDN);
+    const int ternary = mpfr_strtofr(r.get(), terminated.get(), nullptr, 10, MPFR_RNDN);
     return r.finish(ternary);
 }
 

@@ -20,16 +20,16 @@ inline constexpr unsigned kFailures = kInvalid | kZeroDivide | kOverflow;
 // Sticky like the x87's: the operations only ever set flags.
 inline thread_local unsigned flagWord = 0;
 
-Extended add(Extended a, Extended b);
-Extended sub(Extended a, Extended b);
-Extended mul(Extended a, Extended b);
-Extended div(Extended a, Extended b);
+Extended add(Extended a, Extended b) noexcept;
+Extended sub(Extended a, Extended b) noexcept;
+Extended mul(Extended a, Extended b) noexcept;
+Extended div(Extended a, Extended b) noexcept;
 // The x87 store to a double: overflow beyond the double range, invalid for a
 // signalling NaN; a subnormal double passes.
-double toDouble(Extended value);
+double toDouble(Extended value) noexcept;
 // Nearest integer, ties to even; false for a NaN, an infinity or an integer
 // outside the signed 64-bit range.
-bool roundToInt64(Extended value, std::int64_t& result);
+bool roundToInt64(Extended value, std::int64_t& result) noexcept;
 Extended parseDecimal(std::string_view text);
 
 } // namespace velkaro::soft

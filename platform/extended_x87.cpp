@@ -11,7 +11,7 @@ static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
 
 namespace velkaro::x87 {
 
-bool roundToInt64(Extended value, std::int64_t& result) {
+bool roundToInt64(Extended value, std::int64_t& result) noexcept {
     long double x = value.native();
     asm volatile("frndint" : "+t"(x));
     failuresKnownClear = false;
@@ -33,7 +33,7 @@ Extended parseDecimal(std::string_view text) {
     return Extended::fromNative(value);
 }
 
-void restoreFlags(std::uint16_t status) {
+void restoreFlags(std::uint16_t status) noexcept {
     // The 28-byte environment; the status word is its third 16-bit field.
     std::uint16_t environment[14];
     asm volatile("fnstenv %0" : "=m"(environment) : : "memory");

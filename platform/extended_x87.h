@@ -27,32 +27,32 @@ inline thread_local bool failuresKnownClear = false;
 // compiler keeps it in order with the status word's reading and clearing
 // around it, and never folds or moves it. The operands come in as st(0) and
 // st(1); the result is st(0).
-inline Extended add(Extended a, Extended b) {
+inline Extended add(Extended a, Extended b) noexcept {
     long double sum;
     asm volatile("fadd %%st(1), %%st" : "=t"(sum) : "0"(a.native()), "u"(b.native()));
     failuresKnownClear = false;
     return Extended::fromNative(sum);
 }
-inline Extended sub(Extended a, Extended b) {
+inline Extended sub(Extended a, Extended b) noexcept {
     long double difference;
     asm volatile("fsub %%st(1), %%st" : "=t"(difference) : "0"(a.native()), "u"(b.native()));
     failuresKnownClear = false;
     return Extended::fromNative(difference);
 }
-inline Extended mul(Extended a, Extended b) {
+inline Extended mul(Extended a, Extended b) noexcept {
     long double product;
     asm volatile("fmul %%st(1), %%st" : "=t"(product) : "0"(a.native()), "u"(b.native()));
     failuresKnownClear = false;
     return Extended::fromNative(product);
 }
-inline Extended div(Extended a, Extended b) {
+inline Extended div(Extended a, Extended b) noexcept {
     long double quotient;
     asm volatile("fdiv %%st(1), %%st" : "=t"(quotient) : "0"(a.native()), "u"(b.native()));
     failuresKnownClear = false;
     return Extended::fromNative(quotient);
 }
 // The store to a double (fstp): overflow beyond the double range.
-inline double toDouble(Extended value) {
+inline double toDouble(Extended value) noexcept {
     double stored;
     asm volatile("fstpl %0" : "=m"(stored) : "t"(value.native()) : "st");
     failuresKnownClear = false;
@@ -60,7 +60,7 @@ inline double toDouble(Extended value) {
 }
 // frndint under the rounding mode in force, then into an int64; false for a
 // NaN, an infinity or an integer outside the signed 64-bit range.
-bool roundToInt64(Extended value, std::int64_t& result);
+bool roundToInt64(Extended value, std::int64_t& result) noexcept;
 Extended parseDecimal(std::string_view text);
 
 inline std::uint16_t statusWord() {
@@ -76,7 +76,7 @@ inline void clearFlags() {
 inline thread_local FpCommand* activeCommand = nullptr;
 
 // Puts the exception flags (and the error summary) of `status` back.
-void restoreFlags(std::uint16_t status);
+void restoreFlags(std::uint16_t status) noexcept;
 
 inline std::uint16_t controlWord() {
     std::uint16_t control;
@@ -92,21 +92,21 @@ inline void setControlWord(std::uint16_t control) {
 #if !VELKARO_EXTENDED_SOFT
 namespace velkaro {
 
-inline Extended operator+(Extended a, Extended b) {
+inline Extended operator+(Extended a, Extended b) noexcept {
     return x87::add(a, b);
 }
-inline Extended operator-(Extended a, Extended b) {
+inline Extended operator-(Extended a, Extended b) noexcept {
     return x87::sub(a, b);
 }
-inline Extended operator*(Extended a, Extended b) {
+inline Extended operator*(Extended a, Extended b) noexcept {
     return x87::mul(a, b);
 }
-inline Extended operator/(Extended a, Extended b) {
+inline Extended operator/(Extended a, Extended b) noexcept {
     return x87::div(a, b);
 }
 
 // A step inside a command is a few instructions where it is written.
-inline FpStep::FpStep() {
+inline FpStep::FpStep() noexcept {
     if (x87::activeCommand == nullptr) {
         enterAlone();
         return;
@@ -120,13 +120,13 @@ inline FpStep::FpStep() {
     }
 }
 
-inline FpStep::~FpStep() {
+inline FpStep::~FpStep() noexcept {
     if (restores_) {
         leaveAlone();
     }
 }
 
-inline MathFailure FpStep::storeInto(double& target, Extended result) {
+inline MathFailure FpStep::storeInto(double& target, Extended result) noexcept {
     const double stored = x87::toDouble(result);
     if (const unsigned failures = x87::statusWord() & x87::kFailures) [[unlikely]] {
         return failed(failures);
