@@ -205,7 +205,7 @@ function check(what, shown, expected) {
   const b = JSON.stringify(expected);
   if (a !== b) {
     failures++;
-    console.log(`FAIL ${what}\n  page: ${a}\n  cli:  ${b}`);
+    console.log(`FAIL ${what}\n  page: ${a}\n  want: ${b}`);
   }
 }
 
