@@ -4,7 +4,9 @@
 // formats nothing and computes nothing; it moves these texts into its fields.
 // Every answer is an object; a request that is no JSON object, and anything
 // that escapes the core, answers {"failure": "..."} instead of throwing into
-// the browser.
+// the browser. Refusals and failures of a table or a solve come as kinds
+// (with the field and the numbers concerned), which the page words in its
+// language; "refused" keeps velkaro-cli's English text besides.
 #include "calc/solve.h"
 #include "calc/table_grid.h"
 #include "commands/calculator.h"
@@ -15,6 +17,7 @@
 #include "commands/table.h"
 #include "commands/window_texts.h"
 #include "platform/exceptions.h"
+#include "platform/numtext.h"
 
 #include <nlohmann/json.hpp>
 
@@ -82,6 +85,24 @@ std::optional<std::string> errorTextOf(const std::optional<MathFailure>& failure
     return errorBoxText(mathFailureText(*failure));
 }
 
+// A failure kind as the page's texts name it, or null.
+ordered_json failureKindOf(const std::optional<MathFailure>& failure) {
+    if (!failure) {
+        return nullptr;
+    }
+    switch (*failure) {
+    case MathFailure::invalidOperation:
+        return "invalidOperation";
+    case MathFailure::divisionByZero:
+        return "divisionByZero";
+    case MathFailure::overflow:
+        return "overflow";
+    case MathFailure::none:
+        break;
+    }
+    return nullptr;
+}
+
 ordered_json windowAnswer(const WindowTexts& texts, const std::optional<std::string>& warning,
                           const std::optional<MathFailure>& failure) {
     return {{"Edit1", texts.Edit1},
@@ -109,10 +130,50 @@ ordered_json runWindowCommand(const ordered_json& request, WindowCommand command
     return windowAnswer(texts, warning, failure);
 }
 
-// What velkaro-cli refuses as a malformed command line, in its words.
+// What velkaro-cli refuses as a malformed command line: its words, and the
+// kind with the field and numbers concerned for the page to word.
 struct Refused {
     std::string text;
+    ordered_json kind;
 };
+
+const char* gridProblemName(TableGridProblem problem) {
+    switch (problem) {
+    case TableGridProblem::rangeNotThreeParts:
+        return "rangeNotThreeParts";
+    case TableGridProblem::rangeNotNumbers:
+        return "rangeNotNumbers";
+    case TableGridProblem::stepNotAboveZero:
+        return "stepNotAboveZero";
+    case TableGridProblem::fromAboveTo:
+        return "fromAboveTo";
+    case TableGridProblem::tooManyCells:
+        break;
+    }
+    return "tooManyCells";
+}
+
+// A refused grid: the axis's option and item, or the cell count (null when
+// it is too large to write as a whole number) and the limit.
+Refused refusedGrid(const TableGridError& refused) {
+    if (refused.problem != TableGridProblem::tooManyCells) {
+        return {std::string("--") + tableAxisOption(refused.axis) + " " + refused.item + ": " +
+                    tableGridProblemText(refused.problem),
+                {{"problem", gridProblemName(refused.problem)},
+                 {"field", tableAxisOption(refused.axis)},
+                 {"item", refused.item}}};
+    }
+    const bool countable = refused.cells < 1e15;
+    const std::string cells = countable ? std::to_string(static_cast<long long>(refused.cells))
+                                        : std::string("more than 10^15");
+    return {"--max-cells " + std::to_string(kDefaultMaxTableCells) + ": the grid has " + cells +
+                " cells; raise --max-cells to allow it",
+            {{"problem", "tooManyCells"},
+             {"field", "grid"},
+             {"cells", countable ? ordered_json(static_cast<long long>(refused.cells))
+                                 : ordered_json(nullptr)},
+             {"limit", kDefaultMaxTableCells}}};
+}
 
 // An empty list field stands for a missing option, as on the command line.
 std::vector<std::string> listOf(const ordered_json& request, const char* name) {
@@ -123,9 +184,15 @@ std::vector<std::string> listOf(const ordered_json& request, const char* name) {
 // {"pitch": "17:25:2", "rpm": "4500:6000:250", "gear": "2", "slip": "10",
 //  "cup": false, "separator": "."} -> {"blocks": [{"gear": "2", "slip": "10",
 //  "pitches": ["17", ...], "rows": [{"rpm": "4500", "cells": [{"kmh": ...,
-//  "mph": ..., "kn": ..., "warning": null, "error": null}, ...]}]}], "notes": [...]}
-// Cells and notes are those of `velkaro-cli table`; a grid it refuses
-// answers {"refused": its text}.
+//  "mph": ..., "kn": ..., "warning": null, "error": null, "mathFailure": null}, ...]}]}],
+//  "notes": [{"pitch": "21", "gear": "2", "rpm": "5500", "slip": "x",
+//  "warning": the window's warning or null, "mathFailure": a kind or null}, ...]}
+// Cells and notes are those of `velkaro-cli table`; "mathFailure" is the kind of
+// "error" ("invalidOperation", "divisionByZero", "overflow"). A grid it
+// refuses answers {"refused": its text, "problem": "rangeNotThreeParts",
+// "field": "pitch", "item": "17:25"}, or for too many cells {"problem":
+// "tooManyCells", "field": "grid", "cells": 40000 (null from 10^15 on),
+// "limit": 10000}.
 ordered_json runTable(const ordered_json& request) {
     const NumberFormat format = formatOf(request);
     TableGridInput input{listOf(request, "gear"), listOf(request, "slip"), listOf(request, "rpm"),
@@ -134,14 +201,7 @@ ordered_json runTable(const ordered_json& request) {
     try {
         grid.emplace(makeTableGrid(input, kDefaultMaxTableCells, format));
     } catch (const TableGridError& refused) {
-        if (refused.problem != TableGridProblem::tooManyCells) {
-            throw Refused{std::string("--") + tableAxisOption(refused.axis) + " " + refused.item +
-                          ": " + tableGridProblemText(refused.problem)};
-        }
-        throw Refused{"--max-cells " + std::to_string(kDefaultMaxTableCells) + ": the grid has " +
-                      (refused.cells < 1e15 ? std::to_string(static_cast<long long>(refused.cells))
-                                            : std::string("more than 10^15")) +
-                      " cells; raise --max-cells to allow it"};
+        throw refusedGrid(refused);
     }
     ordered_json pitches = ordered_json::array();
     grid->pitches.forEach([&](const std::string& pitch) { pitches.push_back(pitch); });
@@ -161,10 +221,16 @@ ordered_json runTable(const ordered_json& request) {
                     }
                     shown["warning"] = textOrNull(cell.warning);
                     shown["error"] = textOrNull(cell.error);
-                    cells.push_back(std::move(shown));
-                    for (const std::string& note : tableCellNotes(cell)) {
-                        notes.push_back(note);
+                    shown["mathFailure"] = failureKindOf(cell.failure);
+                    if (cell.warning || cell.failure) {
+                        notes.push_back({{"pitch", pitch},
+                                         {"gear", gearRatio},
+                                         {"rpm", engineRpm},
+                                         {"slip", slip},
+                                         {"warning", textOrNull(cell.warning)},
+                                         {"mathFailure", failureKindOf(cell.failure)}});
                     }
+                    cells.push_back(std::move(shown));
                 });
                 rows.push_back({{"rpm", engineRpm}, {"cells", std::move(cells)}});
             });
@@ -179,7 +245,12 @@ ordered_json runTable(const ordered_json& request) {
 
 // {"unknown": "slip", "pitch": "21", "gear": "2", "rpm": "5600", "speed": "72",
 //  "unit": "kmh", "cup": false} -> {"inUse": {"pitch": "21", ..., "speed": "72"},
-//  "value": "19.6529005302909", "warning": null, "error": null}
+//  "value": "19.6529005302909", "warning": null, "implausible": null,
+//  "error": null, "mathFailure": null}
+// "warning" is velkaro-cli's text and "implausible" its kind: {"problem":
+// "slipOutside" or "notAboveZero", "field": "slip", "value": "-3.5"}; "mathFailure"
+// is the kind of "error". A given text that is no number is refused:
+// {"refused": ..., "problem": "noNumber", "field": "pitch", "item": "abc"}.
 // As `velkaro-cli solve`: the unknown's own field is not read; an unknown
 // "speed" is the speed command on a fresh calculator ("speeds").
 ordered_json runSolve(const ordered_json& request) {
@@ -187,7 +258,8 @@ ordered_json runSolve(const ordered_json& request) {
     const std::string unknown = textOf(request, "unknown", "");
     const SpeedUnitTexts* unit = speedUnitByOption(textOf(request, "unit", "kmh"));
     if (unit == nullptr) {
-        throw Refused{"--unit " + textOf(request, "unit", "") + ": not a unit (kmh, mph or kn)"};
+        throw Refused{"--unit " + textOf(request, "unit", "") + ": not a unit (kmh, mph or kn)",
+                      {{"problem", "notAUnit"}, {"field", "unit"}}};
     }
     SolveRequest question;
     question.unit = unit->unit;
@@ -206,15 +278,19 @@ ordered_json runSolve(const ordered_json& request) {
     if (unknown == "speed") {
         question.unknown = SolveField::speed;
     } else if (missing == nullptr) {
-        throw Refused{"unknown '" + unknown + "': one of pitch, gear, rpm, slip, speed"};
+        throw Refused{"unknown '" + unknown + "': one of pitch, gear, rpm, slip, speed",
+                      {{"problem", "notAnUnknown"}, {"field", "unknown"}}};
     }
 
     const SolveOutcome solved = solveOne(question, format);
     if (solved.noNumber) {
         const auto i = static_cast<std::size_t>(*solved.noNumber);
-        const char* option =
-            *solved.noNumber == SolveField::speed ? unit->option : kSpeedInputs[i].option;
-        throw Refused{std::string("--") + option + " '" + question.texts[i] + "' is no number"};
+        const bool speed = *solved.noNumber == SolveField::speed;
+        const char* option = speed ? unit->option : kSpeedInputs[i].option;
+        throw Refused{std::string("--") + option + " '" + question.texts[i] + "' is no number",
+                      {{"problem", "noNumber"},
+                       {"field", speed ? "speed" : kSpeedInputs[i].option},
+                       {"item", question.texts[i]}}};
     }
     ordered_json inUse;
     if (unknown == "speed") {
@@ -234,7 +310,8 @@ ordered_json runSolve(const ordered_json& request) {
         return {{"inUse", std::move(inUse)},
                 {"speeds", std::move(speeds)},
                 {"warning", textOrNull(warning)},
-                {"error", textOrNull(errorTextOf(solved.failure))}};
+                {"error", textOrNull(errorTextOf(solved.failure))},
+                {"mathFailure", failureKindOf(solved.failure)}};
     }
     for (std::size_t i = 0; i < kSpeedInputs.size(); ++i) {
         if (&kSpeedInputs[i] != missing) {
@@ -242,14 +319,27 @@ ordered_json runSolve(const ordered_json& request) {
         }
     }
     inUse["speed"] = solved.inUse[speedField];
-    ordered_json answer = {{"inUse", std::move(inUse)}, {"value", nullptr}, {"warning", nullptr}};
+    ordered_json answer = {{"inUse", std::move(inUse)},
+                           {"value", nullptr},
+                           {"warning", nullptr},
+                           {"implausible", nullptr}};
     if (solved.failure) {
         answer["error"] = *errorTextOf(solved.failure);
+        answer["mathFailure"] = failureKindOf(solved.failure);
         return answer;
     }
     answer["value"] = *solved.value;
-    answer["warning"] = textOrNull(implausibility(missing->quantity, *solved.number, format));
+    const auto warning = implausibility(missing->quantity, *solved.number, format);
+    answer["warning"] = textOrNull(warning);
+    if (warning) {
+        // A slip outside 0 to 100 %, or another unknown not above zero.
+        answer["implausible"] = {
+            {"problem", missing->quantity == Unknown::slip ? "slipOutside" : "notAboveZero"},
+            {"field", missing->option},
+            {"value", FloatToStr(*solved.number, format)}};
+    }
     answer["error"] = nullptr;
+    answer["mathFailure"] = nullptr;
     return answer;
 }
 
@@ -269,6 +359,7 @@ const char* answer(const char* request, ordered_json (*run)(const ordered_json&)
         reply = run(parsed);
     } catch (const Refused& refused) {
         reply = {{"refused", refused.text}};
+        reply.update(refused.kind);
     } catch (const std::exception& failure) {
         reply = {{"failure", failure.what()}};
     } catch (...) {

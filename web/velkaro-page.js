@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's glue: it moves texts between the fields and the core (velkaro.js,
 // the C++ core compiled to WebAssembly) and words its own headings. Every
-// number and every warning or error text comes from the core as a text; this
-// script computes nothing.
+// number comes from the core as a text, and so do the calculator's warnings and
+// errors; a refused table or solve comes as a kind (with the field and the
+// numbers concerned) that this script words in the page's language, as the
+// planner words the same kinds. This script computes nothing.
 'use strict';
 
 (function () {
@@ -46,6 +48,30 @@
       solveRun: 'Lösen',
       withCup: 'mit Cup',
       footer: 'Velkaro rechnet im Browser, ohne Netz: derselbe Rechenkern wie das Programm.',
+      // The names of the fields in refusals and warnings.
+      fields: { pitch: 'Steigung', gear: 'Untersetzung', rpm: 'Drehzahl', slip: 'Schlupf',
+        speed: 'Geschwindigkeit', grid: 'Geschwindigkeiten', unit: 'Einheit', unknown: 'Gesucht' },
+      problems: {
+        rangeNotThreeParts: (p) => `${p.name} „${p.item}“: ein Bereich ist VON:BIS:SCHRITT`,
+        rangeNotNumbers: (p) => `${p.name} „${p.item}“: VON, BIS und SCHRITT müssen Zahlen sein`,
+        stepNotAboveZero: (p) => `${p.name} „${p.item}“: die Schrittweite muss über 0 liegen`,
+        fromAboveTo: (p) => `${p.name} „${p.item}“: VON liegt über BIS`,
+        tooManyCells: (p) => p.cells === null
+          ? `${p.name}: über 10^15 Zellen, mehr als ${p.limit}`
+          : `${p.name}: ${p.cells} Zellen, mehr als ${p.limit}`,
+        noNumber: (p) => `${p.name}: keine Zahl`,
+        notAboveZero: (p) => `${p.name}: muss über 0 liegen`,
+        slipOutside: (p) => `${p.name}: ${p.value} % liegt außerhalb von 0 bis 100 %`,
+        notAUnit: (p) => `${p.name}: km/h, mph oder Knoten`,
+        notAnUnknown: (p) => `${p.name}: Steigung, Untersetzung, Drehzahl, Schlupf oder Geschwindigkeit`,
+      },
+      failures: {
+        invalidOperation: 'Ungültige Gleitkommaoperation.',
+        divisionByZero: 'Gleitkommadivision durch Null.',
+        overflow: 'Gleitkommaüberlauf.',
+      },
+      unknownFailure: 'Unbekannter Fehler.',
+      cellNote: (c) => `Steigung ${c.pitch}, Untersetzung ${c.gear}, Drehzahl ${c.rpm}, Schlupf ${c.slip}: `,
     },
     en: {
       loading: 'Loading the calculator …',
@@ -86,6 +112,29 @@
       solveRun: 'Solve',
       withCup: 'with cup',
       footer: 'Velkaro computes in the browser, offline: the same core as the program.',
+      fields: { pitch: 'Pitch', gear: 'Gear ratio', rpm: 'Engine speed', slip: 'Slip',
+        speed: 'Speed', grid: 'Speeds', unit: 'Unit', unknown: 'Unknown' },
+      problems: {
+        rangeNotThreeParts: (p) => `${p.name} '${p.item}': a range is FROM:TO:STEP`,
+        rangeNotNumbers: (p) => `${p.name} '${p.item}': FROM, TO and STEP must be numbers`,
+        stepNotAboveZero: (p) => `${p.name} '${p.item}': the step must be above zero`,
+        fromAboveTo: (p) => `${p.name} '${p.item}': FROM is above TO`,
+        tooManyCells: (p) => p.cells === null
+          ? `${p.name}: over 10^15 cells, more than ${p.limit}`
+          : `${p.name}: ${p.cells} cells, more than ${p.limit}`,
+        noNumber: (p) => `${p.name}: not a number`,
+        notAboveZero: (p) => `${p.name}: must be above 0`,
+        slipOutside: (p) => `${p.name}: ${p.value} % lies outside 0 to 100 %`,
+        notAUnit: (p) => `${p.name}: km/h, mph or knots`,
+        notAnUnknown: (p) => `${p.name}: pitch, gear ratio, engine speed, slip or speed`,
+      },
+      failures: {
+        invalidOperation: 'Invalid floating point operation.',
+        divisionByZero: 'Floating point division by zero.',
+        overflow: 'Floating point overflow.',
+      },
+      unknownFailure: 'Unknown failure.',
+      cellNote: (c) => `Pitch ${c.pitch}, gear ratio ${c.gear}, engine speed ${c.rpm}, slip ${c.slip}: `,
     },
   };
   const UNIT_NAMES = { kmh: 'km/h', mph: 'mph', kn: null }; // kn: the language's word
@@ -136,13 +185,15 @@
     }
   }
 
+  // Each message is [class, text, label]: the label is the class's own
+  // (warning or error) unless given.
   function showMessages(box, messages) {
     box.replaceChildren();
-    for (const [kind, text] of messages) {
+    for (const [kind, text, labelText] of messages) {
       const line = document.createElement('p');
       line.className = kind;
       const label = document.createElement('strong');
-      label.textContent = (kind === 'warning' ? t.warning : t.error) + ': ';
+      label.textContent = (labelText || (kind === 'warning' ? t.warning : t.error)) + ': ';
       const body = document.createElement('span');
       body.className = 'text';
       body.textContent = text;
@@ -151,11 +202,36 @@
     }
   }
 
+  // A refusal or warning kind in the page's words: {problem, field, ...}.
+  function problemText(kind) {
+    const word = t.problems[kind.problem];
+    if (!word) return t.unknownFailure;
+    return word(Object.assign({ name: t.fields[kind.field] || kind.field }, kind));
+  }
+
+  // An arithmetic failure in the page's words.
+  function failureText(kind) {
+    return t.failures[kind] || t.unknownFailure;
+  }
+
+  // The calculator's answer: its warning and error texts are the window's
+  // own and shown as they come.
   function answerMessages(answer) {
     const messages = [];
     if (answer.warning) messages.push(['warning', answer.warning]);
     if (answer.error) messages.push(['error', answer.error]);
-    if (answer.refused) messages.push(['error', answer.refused]);
+    if (answer.failure) messages.push(['error', answer.failure]);
+    return messages;
+  }
+
+  // A table's or a solve's answer: refusals, warnings and failures by kind.
+  // A warning without a kind is the speed command's (the window's text).
+  function kindMessages(answer) {
+    const messages = [];
+    if (answer.implausible) messages.push(['warning', problemText(answer.implausible)]);
+    else if (answer.warning) messages.push(['warning', answer.warning]);
+    if (answer.error) messages.push(['error', answer.mathFailure ? failureText(answer.mathFailure) : answer.error]);
+    if (answer.problem) messages.push(['error', problemText(answer)]);
     if (answer.failure) messages.push(['error', answer.failure]);
     return messages;
   }
@@ -180,7 +256,7 @@
   }
 
   function cellText(cell, unit) {
-    return cell[unit] + (cell.warning ? '*' : '');
+    return (cell.mathFailure ? failureText(cell.mathFailure) : cell[unit]) + (cell.warning ? '*' : '');
   }
 
   function renderTable(answer, units, cupped) {
@@ -248,8 +324,12 @@
       slip: $('table-slip').value,
       cup: $('table-cup').checked,
     });
-    const messages = answerMessages(answer);
-    for (const note of answer.notes || []) messages.push(['note', note]);
+    const messages = kindMessages(answer);
+    // A cell's warning (the window's text) or failure, after the cell's inputs.
+    for (const note of answer.notes || []) {
+      if (note.warning) messages.push(['note', t.cellNote(note) + note.warning, t.warning]);
+      if (note.mathFailure) messages.push(['note', t.cellNote(note) + failureText(note.mathFailure), t.error]);
+    }
     showMessages($('table-messages'), messages);
     renderTable(answer, units, $('table-cup').checked);
   }
@@ -287,7 +367,7 @@
       if (name !== unknown) request[name] = $('solve-' + name).value;
     }
     const answer = call('solve', request);
-    showMessages($('solve-messages'), answerMessages(answer));
+    showMessages($('solve-messages'), kindMessages(answer));
     const list = $('solve-output');
     list.replaceChildren();
     if (!answer.inUse) return;

@@ -3,7 +3,10 @@
 // types into the fields, presses the page's buttons, reads the shown texts and
 // compares them with what `velkaro-cli replay`, `table` and `solve` give for
 // the same inputs, in German and in English (each with its locale's decimal
-// separator). Prints the time to the first result and the page's gzipped size.
+// separator). A refused table or solve, and a solve's warning, are the page's
+// own words in each language (literals below); velkaro-cli must refuse or warn
+// in the same cases. Prints the time to the first result and the page's
+// gzipped size.
 //
 //   node tests/web/page_test.mjs --page build-wasm/web/index.html \
 //        --cli build/cli/velkaro-cli [--screenshots docs]
@@ -82,10 +85,24 @@ const TABLES = [
     gear: '2|2.33', slip: '0|100', cup: true },
   { why: 'a cell with letters is marked and reported', pitch: '21|x', rpm: '5500', gear: '', slip: '' },
   { why: 'a cell that overflows shows the error box text', pitch: '1e300', rpm: '1e300', gear: '2', slip: '0' },
-  { why: 'a range of two parts is refused', pitch: '17:25', rpm: '5500', gear: '2', slip: '10' },
-  { why: 'a range downwards is refused', pitch: '21', rpm: '6000:4000:250', gear: '2', slip: '10' },
-  { why: 'more cells than the bound are refused', pitch: '1:200:1', rpm: '1:200:1', gear: '2', slip: '10' },
-  { why: 'a huge range is refused at once', pitch: '1:1e18:1', rpm: '5500', gear: '2', slip: '10' },
+  { why: 'a range of two parts is refused', pitch: '17:25', rpm: '5500', gear: '2', slip: '10',
+    refused: { de: 'Steigung „17:25“: ein Bereich ist VON:BIS:SCHRITT',
+      en: "Pitch '17:25': a range is FROM:TO:STEP" } },
+  { why: 'a range downwards is refused', pitch: '21', rpm: '6000:4000:250', gear: '2', slip: '10',
+    refused: { de: 'Drehzahl „6000:4000:250“: VON liegt über BIS',
+      en: "Engine speed '6000:4000:250': FROM is above TO" } },
+  { why: 'a range with letters is refused', pitch: '21', rpm: '4000:x:250', gear: '2', slip: '10',
+    refused: { de: 'Drehzahl „4000:x:250“: VON, BIS und SCHRITT müssen Zahlen sein',
+      en: "Engine speed '4000:x:250': FROM, TO and STEP must be numbers" } },
+  { why: 'a step of zero is refused', pitch: '21', rpm: '5500', gear: '2:3:0', slip: '10',
+    refused: { de: 'Untersetzung „2:3:0“: die Schrittweite muss über 0 liegen',
+      en: "Gear ratio '2:3:0': the step must be above zero" } },
+  { why: 'more cells than the bound are refused', pitch: '1:200:1', rpm: '1:200:1', gear: '2', slip: '10',
+    refused: { de: 'Geschwindigkeiten: 40000 Zellen, mehr als 10000',
+      en: 'Speeds: 40000 cells, more than 10000' } },
+  { why: 'a huge range is refused at once', pitch: '1:1e18:1', rpm: '5500', gear: '2', slip: '10',
+    refused: { de: 'Geschwindigkeiten: über 10^15 Zellen, mehr als 10000',
+      en: 'Speeds: over 10^15 cells, more than 10000' } },
 ];
 
 const SOLVES = [
@@ -95,10 +112,40 @@ const SOLVES = [
   { why: 'gear ratio from knots, with cup', unknown: 'gear', pitch: '21', rpm: '5500', slip: '10', speed: '45.04', unit: 'kn', cup: true },
   { why: 'the speed is the speed command', unknown: 'speed', pitch: '21', gear: '2', rpm: '5500', slip: '10', unit: 'kmh' },
   { why: 'the speed command warns on letters', unknown: 'speed', pitch: '21', gear: 'x', rpm: '5500', slip: '10', unit: 'kmh' },
-  { why: 'slip 100 divides by zero', unknown: 'rpm', pitch: '21', gear: '2', slip: '100', speed: '50', unit: 'kmh' },
-  { why: 'a slip below zero is shown with a warning', unknown: 'slip', pitch: '21', gear: '2', rpm: '5500', speed: '100', unit: 'kmh' },
-  { why: 'letters are refused with the field named', unknown: 'slip', pitch: 'abc', gear: '2', rpm: '5500', speed: '70', unit: 'kmh' },
+  { why: 'slip 100 divides by zero', unknown: 'rpm', pitch: '21', gear: '2', slip: '100', speed: '50', unit: 'kmh',
+    says: { de: [['error', 'Gleitkommadivision durch Null.']], en: [['error', 'Floating point division by zero.']] } },
+  { why: 'a slip below zero is shown with a warning', unknown: 'slip', pitch: '21', gear: '2', rpm: '5500', speed: '100', unit: 'kmh',
+    says: { de: [['warning', 'Schlupf: -13,6221608662554 % liegt außerhalb von 0 bis 100 %']],
+      en: [['warning', 'Slip: -13.6221608662554 % lies outside 0 to 100 %']] } },
+  { why: 'a solved pitch of zero is shown with a warning', unknown: 'pitch', gear: '2', rpm: '5500', slip: '10', speed: '0', unit: 'kmh',
+    says: { de: [['warning', 'Steigung: muss über 0 liegen']], en: [['warning', 'Pitch: must be above 0']] } },
+  { why: 'letters are refused with the field named', unknown: 'slip', pitch: 'abc', gear: '2', rpm: '5500', speed: '70', unit: 'kmh',
+    says: { de: [['error', 'Steigung: keine Zahl']], en: [['error', 'Pitch: not a number']] } },
+  { why: 'a speed that is no number is refused', unknown: 'gear', pitch: '21', rpm: '5500', slip: '10', speed: '7o', unit: 'mph',
+    says: { de: [['error', 'Geschwindigkeit: keine Zahl']], en: [['error', 'Speed: not a number']] } },
 ];
+
+// The page's words for what velkaro-cli reports in English: an arithmetic
+// failure (in a cell and in its note) and where a cell's note stands.
+const FAILURE_WORDS = {
+  'Invalid floating point operation.': { de: 'Ungültige Gleitkommaoperation.', en: 'Invalid floating point operation.' },
+  'Floating point division by zero.': { de: 'Gleitkommadivision durch Null.', en: 'Floating point division by zero.' },
+  'Floating point overflow.': { de: 'Gleitkommaüberlauf.', en: 'Floating point overflow.' },
+};
+const CELL_WORDS = {
+  de: (c) => `Steigung ${c.pitch}, Untersetzung ${c.gear}, Drehzahl ${c.rpm}, Schlupf ${c.slip}: `,
+  en: (c) => `Pitch ${c.pitch}, gear ratio ${c.gear}, engine speed ${c.rpm}, slip ${c.slip}: `,
+};
+// velkaro-cli's English sentences, which the German page never shows outside
+// the calculator (whose texts are the window's own).
+const ENGLISH = ['no number', 'not a number', 'a range is', 'FROM', 'must be', 'the step', 'cells',
+  'lies outside', 'not above zero', 'Invalid floating', 'Floating point', 'Warning', 'Error', 'pitch', 'gear'];
+
+function wordFailure(text, language) {
+  const words = FAILURE_WORDS[text];
+  if (!words) throw new Error(`no words for velkaro-cli's "${text}"`);
+  return words[language.name];
+}
 
 const LANGUAGES = [
   { name: 'de', locale: 'de-DE', separator: ',', other: '.', list: ';' },
@@ -158,7 +205,22 @@ function check(what, shown, expected) {
   const b = JSON.stringify(expected);
   if (a !== b) {
     failures++;
-    console.log(`FAIL ${what}\n  page: ${a}\n  cli:  ${b}`);
+    console.log(`FAIL ${what}\n  page: ${a}\n  want: ${b}`);
+  }
+}
+
+// No page text names a command-line option, and the German page's table and
+// solve show none of velkaro-cli's English sentences.
+async function checkWords(page, language, what) {
+  const texts = await page.evaluate(() => ({
+    all: document.body.innerText,
+    parts: ['table-messages', 'table-output', 'solve-messages', 'solve-output']
+      .map((id) => document.getElementById(id).innerText).join('\n'),
+  }));
+  const options = texts.all.match(/--[a-z][a-z-]*/g) || [];
+  check(`${what}: no option names`, options, []);
+  if (language.name === 'de') {
+    check(`${what}: no English sentences`, ENGLISH.filter((words) => texts.parts.includes(words)), []);
   }
 }
 
@@ -271,8 +333,10 @@ async function runTables(page, language) {
     const run = cli(language, ['table', '--format', 'json', '--unit', 'kmh,mph,kn',
       ...optionArgs(language, table, ['pitch', 'rpm', 'gear', 'slip'])]);
     const what = `[${language.name}] table: ${table.why}`;
-    if (run.status === 2) {
-      check(what, shown, { cells: [], messages: [['error', usageText(run.err)]] });
+    await checkWords(page, language, what);
+    if (table.refused || run.status === 2) {
+      check(`${what} (velkaro-cli refuses it too)`, Boolean(table.refused && usageText(run.err)), run.status === 2);
+      check(what, shown, { cells: [], messages: [['error', table.refused?.[language.name]]] });
       continue;
     }
     // The page's blocks: per gear ratio and slip, one table per unit, rows
@@ -292,10 +356,17 @@ async function runTables(page, language) {
     for (const block of byBlock.values()) {
       for (const unit of ['kmh', 'mph', 'kn']) {
         blocks.push([...block.entries()].map(([rpm, cells]) =>
-          [rpm, ...cells.map((c) => (c.error ?? c[unit]) + (c.warning ? '*' : ''))]));
+          [rpm, ...cells.map((c) => (c.error ? wordFailure(c.error, language) : c[unit]) + (c.warning ? '*' : ''))]));
       }
     }
-    const notes = cliLines(run.err).map((line) => ['note', line]);
+    // "pitch P, gear G, rpm R, slip S: Warning: the window's text" or
+    // "...: Error: a failure", in the page's words.
+    const notes = cliLines(run.err).map((line) => {
+      const m = /^pitch (.*), gear (.*), rpm (.*), slip (.*): (Warning|Error): (.*)$/.exec(line);
+      if (!m) return ['note', `velkaro-cli: ${line}`];
+      const where = CELL_WORDS[language.name]({ pitch: m[1], gear: m[2], rpm: m[3], slip: m[4] });
+      return ['note', where + (m[5] === 'Error' ? wordFailure(m[6], language) : m[6])];
+    });
     check(what, shown, { cells: blocks, messages: notes });
   }
 }
@@ -322,8 +393,10 @@ async function runSolves(page, language) {
     if (item.unknown !== 'speed') options.push('--' + item.unit, localise(item.speed, language));
     const run = cli(language, ['solve', ...options]);
     const what = `[${language.name}] solve: ${item.why}`;
+    await checkWords(page, language, what);
     if (run.status === 2) {
-      check(what, shown, { values: {}, messages: [['error', usageText(run.err)]] });
+      check(`${what} (velkaro-cli refuses it too)`, Boolean(item.says && usageText(run.err)), true);
+      check(what, shown, { values: {}, messages: item.says?.[language.name] });
       continue;
     }
     // Labels fill a column of 13; a speed goes on below without a label.
@@ -342,7 +415,13 @@ async function runSolves(page, language) {
       const match = /^(Warning|Error): (.*)$/.exec(line);
       return [match[1].toLowerCase(), match[2]];
     });
-    check(what, shown, { values, messages: notes });
+    if (item.says) {
+      // velkaro-cli warns or fails of the same kinds; the page words them.
+      check(`${what} (velkaro-cli's kinds)`, notes.map(([kind]) => kind), item.says[language.name].map(([kind]) => kind));
+      check(what, shown, { values, messages: item.says[language.name] });
+    } else {
+      check(what, shown, { values, messages: notes });
+    }
   }
 }
 
