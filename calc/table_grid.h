@@ -17,7 +17,9 @@ namespace velkaro {
 // blocks, engine speeds and pitches the rows and columns of a block.
 enum class TableAxisKind { gearRatio, slip, engineRpm, pitch };
 
-// Why an axis or a grid is refused (texts: see commands/table_texts.h).
+// Why an axis or a grid is refused. The CLI's English texts are
+// `tableGridProblemText` in commands/table.h; the planner and the page word
+// the kinds in their own language.
 enum class TableGridProblem {
     rangeNotThreeParts, // "17:25"
     rangeNotNumbers,    // "4000:x:250"
