@@ -114,7 +114,7 @@ void solve(PlannerWindow& window, const std::array<const char*, 5>& texts) {
 }
 
 void advise(PlannerWindow& window, const std::array<const char*, 6>& texts) {
-    auto* tab = window.adviseTab;
+    auto* tab = window.adviseTab.get();
     const std::array<QLineEdit*, 6> fields = {tab->pitch, tab->gearRatio, tab->engineRpm,
                                               tab->gps,   tab->bandFrom,  tab->bandTo};
     for (std::size_t i = 0; i < fields.size(); ++i) {
