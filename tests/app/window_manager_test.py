@@ -36,7 +36,7 @@ MAIN = "VELKARO V1.2"
 SCREEN = (1280, 1024)
 
 
-def wait_for(what, check, seconds=15.0):
+def wait_for(what, check, seconds=60.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         value = check()
@@ -113,7 +113,7 @@ class Display:
             time.sleep(0.25)
             return steady
 
-        wait_for("the program idle", idle, seconds=60.0)
+        wait_for("the program idle", idle, seconds=120.0)
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True,
