@@ -467,16 +467,33 @@ async function runSolves(page, language) {
 }
 
 // Navigation start to the first result: the module loaded, then "Neu
-// berechnen" pressed at once. A fresh page each time; the server sends
-// nothing to be cached. Measured, never asserted: the result itself and the
-// module the page chose are what is checked.
-async function firstResult(browser, language, way) {
+// berechnen" pressed at once, either by the test (through the DevTools
+// protocol, whose round trips count too) or by a script of the test inside
+// the page the moment the page marks itself ready (the page's own time). A
+// fresh page each time; the server sends nothing to be cached. Measured,
+// never asserted: the result itself and the module the page chose are what
+// is checked.
+async function firstResult(browser, language, way, pressInside) {
   const page = await newPage(browser, language);
+  if (pressInside) {
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((changes, observer) => {
+        if (document.body && document.body.dataset.ready === 'true') {
+          observer.disconnect();
+          document.getElementById('SpeedmitohneSchlupf1').click();
+          window.velkaroFirstShown = performance.now();
+        }
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });
+    });
+  }
   await page.goto(way.url);
   await page.waitForSelector('body[data-ready=true]', { timeout: 180000 });
   const times = await page.evaluate(() => {
-    document.getElementById('SpeedmitohneSchlupf1').click();
-    const shown = performance.now();
+    let shown = window.velkaroFirstShown;
+    if (shown === undefined) {
+      document.getElementById('SpeedmitohneSchlupf1').click();
+      shown = performance.now();
+    }
     return { ready: performance.getEntriesByName('velkaro-ready')[0].startTime, shown,
       result: document.getElementById('StaticText1').textContent, core: document.body.dataset.core };
   });
@@ -490,19 +507,21 @@ async function firstResults(browser, language) {
   const loads = Math.max(1, Number(args.loads || 5));
   const results = new Set();
   for (const [name, way] of Object.entries(PATHS)) {
-    const runs = [];
-    for (let i = 0; i < loads; i++) runs.push(await firstResult(browser, language, way));
-    for (const run of runs) {
-      results.add(run.result);
-      if (run.core !== way.core) {
-        failures++;
-        console.log(`FAIL [${language.name}] ${name}: the page loaded the ${run.core} module, not ${way.core}`);
+    for (const pressInside of [false, true]) {
+      const runs = [];
+      for (let i = 0; i < loads; i++) runs.push(await firstResult(browser, language, way, pressInside));
+      for (const run of runs) {
+        results.add(run.result);
+        if (run.core !== way.core) {
+          failures++;
+          console.log(`FAIL [${language.name}] ${name}: the page loaded the ${run.core} module, not ${way.core}`);
+        }
       }
+      console.log(`[${language.name}] ${name} (${way.core}), pressed ${pressInside ? 'in the page' : 'by the test'}: ` +
+        `module ready ${median(runs.map((run) => run.ready)).toFixed(0)} ms, first result "${runs[0].result}" ` +
+        `${median(runs.map((run) => run.shown)).toFixed(0)} ms after navigation start ` +
+        `(median of ${loads}; ${runs.map((run) => run.shown.toFixed(0)).join(' ')})`);
     }
-    console.log(`[${language.name}] ${name} (${way.core}): module ready ` +
-      `${median(runs.map((run) => run.ready)).toFixed(0)} ms, first result "${runs[0].result}" ` +
-      `${median(runs.map((run) => run.shown)).toFixed(0)} ms after navigation start ` +
-      `(median of ${loads}; ${runs.map((run) => run.shown.toFixed(0)).join(' ')})`);
   }
   if (results.size !== 1) {
     failures++;
