@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's glue: it moves texts between the fields and the core (velkaro.js,
-// the C++ core compiled to WebAssembly) and words its own headings. Every
-// number comes from the core as a text, and so do the calculator's warnings and
-// errors; a refused table or solve comes as a kind (with the field and the
-// numbers concerned) that this script words in the page's language, as the
-// planner words the same kinds. This script computes nothing.
+// The page's glue: it moves texts between the fields and the core (velkaro.js
+// or velkaro-stream.js, the C++ core compiled to WebAssembly) and words its
+// own headings. Every number comes from the core as a text, and so do the
+// calculator's warnings and errors; a refused table or solve comes as a kind
+// (with the field and the numbers concerned) that this script words in the
+// page's language, as the planner words the same kinds. This script computes
+// nothing.
 'use strict';
 
 (function () {
@@ -416,11 +417,12 @@
     performance.mark('velkaro-ready');
   }
 
-  if (typeof createVelkaro !== 'function') {
-    $('loading').textContent = t.loadFailed + 'velkaro.js';
-    return;
-  }
-  createVelkaro().then(start, (e) => {
+  // The core, which velkaro-load.js began to load before the page was parsed.
+  const loaded = window.velkaroCore || Promise.reject(new Error('velkaro-load.js'));
+  loaded.then(([module, kind]) => {
+    document.body.dataset.core = kind;
+    start(module);
+  }, (e) => {
     $('loading').textContent = t.loadFailed + String(e && e.message ? e.message : e);
   });
 })();

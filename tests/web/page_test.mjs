@@ -5,16 +5,21 @@
 // the same inputs, in German and in English (each with its locale's decimal
 // separator). A refused table or solve, and a solve's warning, are the page's
 // own words in each language (literals below); velkaro-cli must refuse or warn
-// in the same cases. Prints the time to the first result and the page's
-// gzipped size.
+// in the same cases. The page is opened over http from a server on this
+// machine (the module streamed from its own .wasm) for German and from
+// file:// (the packed module) for English, and once more over http with the
+// .wasm missing, where it falls back to the packed module. Prints the median
+// time to the first result on each path (of --loads loads, 5 by default)
+// and the page's gzipped size.
 //
 //   node tests/web/page_test.mjs --page build-wasm/web/index.html \
-//        --cli build/cli/velkaro-cli [--screenshots docs]
+//        --cli build/cli/velkaro-cli [--screenshots docs] [--loads 5]
 //
 // Exit 0 when all agree, 1 on a difference, 77 (skipped) without Chromium,
 // without puppeteer-core (npm ci in tests/web) or without the page or the CLI.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -148,9 +153,44 @@ function wordFailure(text, language) {
 }
 
 const LANGUAGES = [
-  { name: 'de', locale: 'de-DE', separator: ',', other: '.', list: ';' },
-  { name: 'en', locale: 'en-US', separator: '.', other: ',', list: ',' },
+  { name: 'de', locale: 'de-DE', separator: ',', other: '.', list: ';', path: 'http' },
+  { name: 'en', locale: 'en-US', separator: '.', other: ',', list: ',', path: 'file' },
 ];
+
+// ------------------------------------------------------ the page's server
+// A static server for the page's folder on the loopback address, as any
+// static server serves it; /without-wasm/ serves the same folder as if
+// velkaro-stream.wasm were not there. Only the folder's own files.
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm' };
+const pageFolder = path.dirname(pagePath);
+const server = http.createServer((request, response) => {
+  let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+  const withoutWasm = name.startsWith('/without-wasm/');
+  if (withoutWasm) name = name.slice('/without-wasm'.length);
+  const file = path.join(pageFolder, path.normalize(name));
+  const type = TYPES[path.extname(file)];
+  if (request.method !== 'GET' || !type || path.dirname(file) !== pageFolder || !fs.existsSync(file) ||
+      (withoutWasm && file.endsWith('.wasm'))) {
+    response.writeHead(404, { 'Content-Type': 'text/plain' });
+    response.end('not found');
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+  fs.createReadStream(file).pipe(response);
+});
+await new Promise((resolve, reject) => {
+  server.once('error', reject);
+  server.listen(0, '127.0.0.1', resolve);
+});
+// The server never holds the test open: it ends when the browsers do.
+server.unref();
+const served = `http://127.0.0.1:${server.address().port}`;
+const PATHS = {
+  file: { url: pathToFileURL(pagePath).href, core: 'packed' },
+  http: { url: `${served}/${path.basename(pagePath)}`, core: 'stream' },
+  fallback: { url: `${served}/without-wasm/${path.basename(pagePath)}`, core: 'packed' },
+};
 
 function localise(text, language) {
   return text.replace(/[.@|]/g, (c) => (c === '.' ? language.separator : c === '@' ? language.other : language.list));
@@ -261,7 +301,7 @@ async function newPage(browser, language) {
   return page;
 }
 
-async function openPage(browser, language) {
+async function openPage(browser, language, way = PATHS[language.path]) {
   const page = await newPage(browser, language);
   const problems = [];
   page.on('console', (message) => {
@@ -273,11 +313,12 @@ async function openPage(browser, language) {
     await dialog.dismiss();
   });
   page.problems = problems;
-  await page.goto(pathToFileURL(pagePath).href);
+  await page.goto(way.url);
   // Generous: a busy machine may take long to compile the module.
   await page.waitForSelector('body[data-ready=true]', { timeout: 180000 });
-  const lang = await page.evaluate(() => document.documentElement.lang);
+  const [lang, core] = await page.evaluate(() => [document.documentElement.lang, document.body.dataset.core]);
   if (lang !== language.name) throw new Error(`the page chose ${lang} for ${language.locale}`);
+  if (core !== way.core) throw new Error(`the page from ${way.url} loaded the ${core} module, not ${way.core}`);
   return page;
 }
 
@@ -426,19 +467,66 @@ async function runSolves(page, language) {
 }
 
 // Navigation start to the first result: the module loaded, then "Neu
-// berechnen" pressed at once.
-async function firstResult(browser, language) {
+// berechnen" pressed at once, either by the test (through the DevTools
+// protocol, whose round trips count too) or by a script of the test inside
+// the page the moment the page marks itself ready (the page's own time). A
+// fresh page each time; the server sends nothing to be cached. Measured,
+// never asserted: the result itself and the module the page chose are what
+// is checked.
+async function firstResult(browser, language, way, pressInside) {
   const page = await newPage(browser, language);
-  await page.goto(pathToFileURL(pagePath).href);
+  if (pressInside) {
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver((changes, observer) => {
+        if (document.body && document.body.dataset.ready === 'true') {
+          observer.disconnect();
+          document.getElementById('SpeedmitohneSchlupf1').click();
+          window.velkaroFirstShown = performance.now();
+        }
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-ready'] });
+    });
+  }
+  await page.goto(way.url);
   await page.waitForSelector('body[data-ready=true]', { timeout: 180000 });
   const times = await page.evaluate(() => {
-    document.getElementById('SpeedmitohneSchlupf1').click();
-    const shown = performance.now();
+    let shown = window.velkaroFirstShown;
+    if (shown === undefined) {
+      document.getElementById('SpeedmitohneSchlupf1').click();
+      shown = performance.now();
+    }
     return { ready: performance.getEntriesByName('velkaro-ready')[0].startTime, shown,
-      result: document.getElementById('StaticText1').textContent };
+      result: document.getElementById('StaticText1').textContent, core: document.body.dataset.core };
   });
   await page.close();
   return times;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function firstResults(browser, language) {
+  const loads = Math.max(1, Number(args.loads || 5));
+  const results = new Set();
+  for (const [name, way] of Object.entries(PATHS)) {
+    for (const pressInside of [false, true]) {
+      const runs = [];
+      for (let i = 0; i < loads; i++) runs.push(await firstResult(browser, language, way, pressInside));
+      for (const run of runs) {
+        results.add(run.result);
+        if (run.core !== way.core) {
+          failures++;
+          console.log(`FAIL [${language.name}] ${name}: the page loaded the ${run.core} module, not ${way.core}`);
+        }
+      }
+      console.log(`[${language.name}] ${name} (${way.core}), pressed ${pressInside ? 'in the page' : 'by the test'}: ` +
+        `module ready ${median(runs.map((run) => run.ready)).toFixed(0)} ms, first result "${runs[0].result}" ` +
+        `${median(runs.map((run) => run.shown)).toFixed(0)} ms after navigation start ` +
+        `(median of ${loads}; ${runs.map((run) => run.shown.toFixed(0)).join(' ')})`);
+    }
+  }
+  if (results.size !== 1) {
+    failures++;
+    console.log(`FAIL [${language.name}] the first result differs between the paths: ${[...results].join(' / ')}`);
+  }
 }
 
 async function screenshots(browser, language, folder) {
@@ -459,7 +547,8 @@ async function screenshots(browser, language, folder) {
 function gzippedSize() {
   const folder = path.dirname(pagePath);
   let total = 0;
-  for (const file of ['index.html', 'velkaro.js', 'velkaro-page.js', 'velkaro-page.css']) {
+  for (const file of ['index.html', 'velkaro-load.js', 'velkaro.js', 'velkaro-stream.js', 'velkaro-stream.wasm',
+    'velkaro-page.js', 'velkaro-page.css']) {
     total += zlib.gzipSync(fs.readFileSync(path.join(folder, file)), { level: 9 }).length;
   }
   return total;
@@ -484,16 +573,15 @@ for (const language of LANGUAGES) {
       failures++;
       console.log(`FAIL [${language.name}] the console or a dialog showed:\n  ${page.problems.join('\n  ')}`);
     }
-    const times = await firstResult(browser, language);
-    console.log(`[${language.name}] module ready ${times.ready.toFixed(0)} ms, first result ` +
-      `"${times.result}" ${times.shown.toFixed(0)} ms after navigation start`);
+    await firstResults(browser, language);
     if (args.screenshots) await screenshots(browser, language, args.screenshots);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
-console.log(`page with module: ${gzippedSize()} bytes gzipped`);
+server.close();
+console.log(`page with both modules: ${gzippedSize()} bytes gzipped`);
 console.log(`${SESSIONS.length} sessions, ${TABLES.length} tables, ${SOLVES.length} solves in 2 languages: ` +
   `${failures ? failures + ' differences' : 'all agree'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
 process.exit(failures ? 1 : 0);
