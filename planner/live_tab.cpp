@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "planner/live_tab.h"
 
+#include "commands/field_rule.h"
+
 #include "planner/texts.h"
 #if VELKARO_LIVE_NETWORK
 #include "live/net/discovery.h"
@@ -44,9 +46,10 @@ QLabel* valueLabel(const QString& name, QWidget* parent) {
     return label;
 }
 
-void setValue(QLabel* label, const QString& value) {
+void setValue(QLabel* label, const QString& value, const QString& fullValue = QString()) {
     label->setText(value);
     label->setAccessibleDescription(value);
+    label->setToolTip(fullValue);
 }
 
 // The search of velkaro-cli live auto, up to 5 s.
@@ -387,29 +390,38 @@ void LiveTab::scheduleRefresh() {
 void LiveTab::refresh() {
     refreshTimer_->stop();
     const live::LiveUpdate* latest = log_.latest();
-    const auto shown = [this](double value, const QString& unit) {
-        return fromUtf8(FloatToStr(value, context_.format)) + QLatin1Char(' ') + unit;
+    // Two decimals, as every result in the window; the full value in the tooltip.
+    const auto show = [this](QLabel* label, std::optional<double> value, const QString& unit) {
+        if (!value) {
+            setValue(label, kNone);
+            return;
+        }
+        const std::string full = FloatToStr(*value, context_.format);
+        const QString withUnit = QLatin1Char(' ') + unit;
+        setValue(label, fromUtf8(twoDecimals(full, context_.format)) + withUnit,
+                 fromUtf8(full) + withUnit);
     };
-    setValue(slip, latest && latest->slipSmoothed
-                       ? shown(*latest->slipSmoothed, QStringLiteral("%"))
-                       : kNone);
-    setValue(rpm, latest ? shown(latest->rpm, text(t::kRpmUnit)) : kNone);
-    setValue(gps, latest ? shown(latest->speedKmh, QStringLiteral("km/h")) : kNone);
-    setValue(theory, latest ? shown(latest->theoreticalKmh, QStringLiteral("km/h")) : kNone);
+    show(slip, latest ? latest->slipSmoothed : std::nullopt, QStringLiteral("%"));
+    show(rpm, latest ? std::optional(latest->rpm) : std::nullopt, text(t::kRpmUnit));
+    show(gps, latest ? std::optional(latest->speedKmh) : std::nullopt, QStringLiteral("km/h"));
+    show(theory, latest ? std::optional(latest->theoreticalKmh) : std::nullopt,
+         QStringLiteral("km/h"));
     setValue(status, statusText());
     const auto& found = log_.runs();
     if (runs->rowCount() != static_cast<int>(found.size())) {
         runs->setRowCount(static_cast<int>(found.size()));
         for (int row = 0; row < runs->rowCount(); ++row) {
             const live::SteadyRun& run = found[static_cast<std::size_t>(row)];
-            const std::array<QString, 5> cells = {
-                clockTime(run.from), clockTime(run.to),
-                fromUtf8(FloatToStr(run.rpm, context_.format)),
-                fromUtf8(FloatToStr(run.speedKmh, context_.format)),
-                fromUtf8(FloatToStr(run.slip, context_.format))};
-            for (int column = 0; column < 5; ++column) {
-                runs->setItem(row, column,
-                              new QTableWidgetItem(cells[static_cast<std::size_t>(column)]));
+            const std::array<std::string, 3> values = {FloatToStr(run.rpm, context_.format),
+                                                       FloatToStr(run.speedKmh, context_.format),
+                                                       FloatToStr(run.slip, context_.format)};
+            runs->setItem(row, 0, new QTableWidgetItem(clockTime(run.from)));
+            runs->setItem(row, 1, new QTableWidgetItem(clockTime(run.to)));
+            for (std::size_t column = 0; column < values.size(); ++column) {
+                auto* item =
+                    new QTableWidgetItem(fromUtf8(twoDecimals(values[column], context_.format)));
+                item->setToolTip(fromUtf8(values[column]));
+                runs->setItem(row, static_cast<int>(column) + 2, item);
             }
         }
     }

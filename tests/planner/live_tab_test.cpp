@@ -47,6 +47,11 @@ const QList<QStringList> kRuns = {
     {"10:00:25", "10:00:55", "1998,64835164835", "25,000821978022", "21,83"},
     {"10:01:05", "10:01:35", "3500,32967032967", "44,2518386813187", "21"},
     {"10:01:45", "10:02:15", "4999,9010989011", "64,0075081318681", "20"}};
+// The same runs as the table shows them: two decimals, the full value above
+// in the tooltip.
+const QList<QStringList> kRunsShown = {{"10:00:25", "10:00:55", "1998,65", "25", "21,83"},
+                                       {"10:01:05", "10:01:35", "3500,33", "44,25", "21"},
+                                       {"10:01:45", "10:02:15", "4999,9", "64,01", "20"}};
 
 // The threads of this process, the test's own included.
 int threadCount() {
@@ -241,7 +246,8 @@ void LiveTabTest::recordingFillsTheFieldsAndFindsRuns() {
     // in theory and no slip.
     QCOMPARE(tab->rpm->text(), QStringLiteral("650 U/min"));
     QCOMPARE(tab->gps->text(), QStringLiteral("0 km/h"));
-    QCOMPARE(tab->theory->text(), QStringLiteral("10,4013 km/h"));
+    QCOMPARE(tab->theory->text(), QStringLiteral("10,4 km/h"));
+    QCOMPARE(tab->theory->toolTip(), QStringLiteral("10,4013 km/h"));
     QCOMPARE(tab->slip->text(), QStringLiteral("\u2013"));
     // An RMC, a VTG and an RPM sentence a second for 152 s: an update for
     // each but the first second's speeds.
@@ -253,7 +259,10 @@ void LiveTabTest::recordingFillsTheFieldsAndFindsRuns() {
     QCOMPARE(tab->runs->rowCount(), kRuns.size());
     for (int row = 0; row < kRuns.size(); ++row) {
         for (int column = 0; column < 5; ++column) {
-            QCOMPARE(tab->runs->item(row, column)->text(), kRuns[row][column]);
+            QCOMPARE(tab->runs->item(row, column)->text(), kRunsShown[row][column]);
+            if (column >= 2) {
+                QCOMPARE(tab->runs->item(row, column)->toolTip(), kRuns[row][column]);
+            }
         }
     }
     QVERIFY(dialogs->errors.isEmpty() && dialogs->warnings.isEmpty());
